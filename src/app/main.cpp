@@ -1,0 +1,37 @@
+// OrbStats: callers-log statistics for a BBS, as display files the BBS shows.
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "app/program.h"
+#include "textio/console.h"
+#include "textio/failure.h"
+#include "textio/file_system.h"
+#include "textio/interrupt.h"
+#include "textio/text.h"
+
+int main(int argc, char** argv) {
+  orb::Console console;
+  orb::openHostConsole(console);
+  orb::installInterruptHandlers(console.escapes);
+  // The argument is a text like any other: at most 255 characters.
+  const orb::LongText firstArgument(argc > 1 ? std::string_view(argv[1]) : std::string_view());
+
+  int exitCode = 0;
+  try {
+    orb::runOrbStats(firstArgument, console, orb::hostFileSystem());
+  } catch (const orb::Failure& failure) {
+    const std::string report = orb::failureReport(failure);
+    try {
+      console.screen.flush();
+      console.screen.writeText(report, 0);
+    } catch (const orb::Failure&) {
+      // The screen itself failed; the exit code still tells.
+    }
+    exitCode = failure.code;
+  }
+  // The shell gets the terminal's own colours back.
+  if (console.escapes) (void)::write(STDOUT_FILENO, "\x1b[0m", 4);
+  return exitCode;
+}

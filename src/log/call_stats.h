@@ -1,0 +1,50 @@
+#pragma once
+// Everything one run counts in the callers log.
+
+#include <array>
+#include <cstdint>
+
+#include "textio/text.h"
+
+namespace orb {
+
+// Counters are signed 16 bits and wrap: 32767 plus 1 is -32768.
+using Counter = std::int16_t;
+
+inline void countOne(Counter& counter) {
+  // Unsigned arithmetic wraps by definition; the conversion back is modular.
+  counter = static_cast<Counter>(static_cast<std::uint16_t>(counter) + 1u);
+}
+
+inline constexpr int kHours = 24;
+inline constexpr int kBaudCodes = 11;  // 0 to 10; code 10 is counted, never shown
+inline constexpr int kNodes = 5;       // nodes 1 to 5; 4 and 5 are counted, never shown
+
+using DateText = Text<8>;
+
+struct CallStats {
+  DateText firstDate;
+  DateText lastDate;
+  std::array<Counter, kHours> hourCalls{};
+  std::array<Counter, kBaudCodes> baudCalls{};
+  std::array<Counter, kNodes + 1> nodeCalls{};  // indexed by node number; element 0 unused
+  Counter messagesEntered = 0;
+  Counter exceededTime = 0;
+  Counter doorBulletins = 0;
+  Counter bulletinsRead = 0;
+  Counter doorsExecuted = 0;
+  Counter newUsers = 0;
+  Counter totalCalls = 0;
+  Counter wrongPasswords = 0;
+  Counter droppedCarrier = 0;
+  Counter keyboardTimeouts = 0;
+  Counter lockedOutCalls = 0;
+  Counter sysopPaged = 0;
+  Counter filesUploaded = 0;
+  Counter filesDownloaded = 0;
+};
+
+// Every counter but totalCalls to 0; totalCalls and the dates are the scan's to set.
+void resetCallStats(CallStats& stats);
+
+}  // namespace orb

@@ -1,0 +1,37 @@
+#pragma once
+// The one failure the program knows: a failure code and where it happened.
+// Thrown by the stream layer, caught once in main, which alone reports it.
+
+#include <string>
+#include <string_view>
+
+namespace orb {
+
+struct Failure {
+  int code;
+  std::string location;  // operation and file name, e.g. "open OrbStats.CFG"
+};
+
+// Failure codes that do not come from a host error number.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadError = 100;
+inline constexpr int kDiskWriteError = 101;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kNotOpenForInput = 104;
+inline constexpr int kNotOpenForOutput = 105;
+inline constexpr int kWriteProtected = 150;
+inline constexpr int kWriteFault = 160;
+inline constexpr int kReadFault = 161;
+
+[[noreturn]] void fail(int code, std::string_view operation, std::string_view name);
+
+// A file name as it may safely be shown on a terminal: control characters become '?'.
+std::string printableName(std::string_view name);
+
+// "Runtime error 002 at open OrbStats.CFG." followed by CR LF.
+std::string failureReport(const Failure& failure);
+
+}  // namespace orb

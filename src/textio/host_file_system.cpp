@@ -1,0 +1,79 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "textio/atomic_file.h"
+#include "textio/file_system.h"
+#include "textio/host_errors.h"
+#include "textio/host_path.h"
+
+namespace orb {
+namespace {
+
+// Large enough that reading a long log is not bound by system calls.
+constexpr std::size_t kReadBufferSize = 1 << 20;
+
+class HostFileSource : public ByteSource {
+ public:
+  HostFileSource(int descriptor, std::string hostPath, std::string_view shownName)
+      : descriptor_(descriptor),
+        hostPath_(std::move(hostPath)),
+        shownName_(shownName),
+        buffer_(new char[kReadBufferSize]) {}
+  ~HostFileSource() override { ::close(descriptor_); }
+  HostFileSource(const HostFileSource&) = delete;
+  HostFileSource& operator=(const HostFileSource&) = delete;
+
+  std::string_view next() override {
+    for (;;) {
+      const ssize_t n = ::read(descriptor_, buffer_.get(), kReadBufferSize);
+      if (n >= 0) return {buffer_.get(), static_cast<std::size_t>(n)};
+      if (errno != EINTR) failFromErrno(errno, IoDirection::kRead, hostPath_, "read", shownName_);
+    }
+  }
+
+ private:
+  int descriptor_;
+  std::string hostPath_;
+  std::string shownName_;
+  std::unique_ptr<char[]> buffer_;
+};
+
+class HostFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ByteSource> openForReading(std::string_view name) override {
+    const std::string path = hostPathFor(name);
+    // A name the host cannot hold names no file.
+    if (path.find('\0') != std::string::npos) {
+      failFromErrno(ENOENT, IoDirection::kRead, "", "open", name);
+    }
+    int descriptor;
+    do {
+      descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) failFromErrno(errno, IoDirection::kRead, path, "open", name);
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::close(descriptor);
+      failFromErrno(EISDIR, IoDirection::kRead, path, "open", name);
+    }
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<HostFileSource>(descriptor, path, name);
+  }
+
+  std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {
+    return std::make_unique<AtomicFile>(hostPathFor(name), name);
+  }
+};
+
+}  // namespace
+
+FileSystem& hostFileSystem() {
+  static HostFileSystem files;
+  return files;
+}
+
+}  // namespace orb

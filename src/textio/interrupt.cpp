@@ -1,0 +1,112 @@
+#include "textio/interrupt.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace orb {
+namespace {
+
+constexpr int kSlots = 4;
+char temporaryFiles[kSlots][PATH_MAX];
+volatile sig_atomic_t resetColoursOnExit = 0;
+
+void writeAll(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void removeTemporaryFiles() {
+  for (auto& slot : temporaryFiles) {
+    if (slot[0] != '\0') ::unlink(slot);
+  }
+}
+
+// The terminal echoes a typed Ctrl-C as "^C" itself when ECHOCTL is on.
+bool terminalEchoedControlC(const siginfo_t* info) {
+  if (info == nullptr || info->si_code != SI_KERNEL) return false;
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+  return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ECHOCTL) != 0;
+}
+
+void onInterrupt(int, siginfo_t* info, void*) {
+  removeTemporaryFiles();
+  writeAll(terminalEchoedControlC(info) ? "\r\n" : "^C\r\n");
+  if (resetColoursOnExit != 0) writeAll("\x1b[0m");
+  ::_exit(255);
+}
+
+// Termination by the system (a shutdown, a cron timeout) removes them too.
+void onTermination(int signal) {
+  removeTemporaryFiles();
+  if (resetColoursOnExit != 0) writeAll("\x1b[0m");
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+}  // namespace
+
+void installInterruptHandlers(bool resetColours) {
+  resetColoursOnExit = resetColours ? 1 : 0;
+  struct sigaction interrupt {};
+  interrupt.sa_sigaction = onInterrupt;
+  interrupt.sa_flags = SA_SIGINFO;
+  interrupt.sa_mask = handledSignals();
+  ::sigaction(SIGINT, &interrupt, nullptr);
+
+  struct sigaction termination {};
+  termination.sa_handler = onTermination;
+  termination.sa_mask = handledSignals();
+  ::sigaction(SIGTERM, &termination, nullptr);
+  ::sigaction(SIGHUP, &termination, nullptr);
+
+  // A closed pipe on standard output is reported as a failed write, not a silent death.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+int rememberTemporaryFile(const std::string& hostPath) {
+  if (hostPath.size() >= PATH_MAX) return -1;
+  InterruptsHeld held;
+  for (int i = 0; i < kSlots; ++i) {
+    if (temporaryFiles[i][0] == '\0') {
+      std::memcpy(temporaryFiles[i], hostPath.c_str(), hostPath.size() + 1);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void forgetTemporaryFile(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  InterruptsHeld held;
+  temporaryFiles[slot][0] = '\0';
+}
+
+InterruptsHeld::InterruptsHeld() {
+  const sigset_t set = handledSignals();
+  ::sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+  ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+}  // namespace orb

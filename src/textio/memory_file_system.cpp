@@ -1,0 +1,32 @@
+#include "textio/failure.h"
+#include "textio/file_system.h"
+
+namespace orb {
+namespace {
+
+class MemoryReplacement : public ByteSink {
+ public:
+  MemoryReplacement(MemoryFileSystem& owner, std::string name)
+      : owner_(owner), name_(std::move(name)) {}
+  void write(std::string_view bytes) override { pending_.append(bytes); }
+  void commit() override { owner_.files[name_] = pending_; }
+
+ private:
+  MemoryFileSystem& owner_;
+  std::string name_;
+  std::string pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> MemoryFileSystem::openForReading(std::string_view name) {
+  const auto found = files.find(name);
+  if (found == files.end()) fail(kFileNotFound, "open", name);
+  return std::make_unique<MemorySource>(found->second, readPiece);
+}
+
+std::unique_ptr<ByteSink> MemoryFileSystem::createReplacement(std::string_view name) {
+  return std::make_unique<MemoryReplacement>(*this, std::string(name));
+}
+
+}  // namespace orb

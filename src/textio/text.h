@@ -1,0 +1,72 @@
+#pragma once
+// Texts of at most 255 8-bit characters: longer values are cut when stored or
+// joined, and texts compare by unsigned character codes.
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace orb {
+
+template <std::size_t Max>
+class Text {
+  static_assert(Max >= 1 && Max <= 255, "a text holds 1 to 255 characters");
+
+ public:
+  static constexpr std::size_t kMax = Max;
+
+  Text() = default;
+  Text(std::string_view value) { assign(value); }  // NOLINT: implicit, cuts like a store
+
+  void assign(std::string_view value) {
+    length_ = value.size() < Max ? value.size() : Max;
+    std::memcpy(chars_.data(), value.data(), length_);
+  }
+  void clear() { length_ = 0; }
+  // Appends one character unless the text is full; what does not fit is dropped.
+  void append(char c) {
+    if (length_ < Max) chars_[length_++] = c;
+  }
+
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  char operator[](std::size_t i) const { return chars_[i]; }
+  std::string_view view() const { return {chars_.data(), length_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: texts are read as views
+
+ private:
+  std::array<char, Max> chars_{};
+  std::size_t length_ = 0;
+};
+
+using LongText = Text<255>;
+
+// Character by character by unsigned code; a text that begins another is the smaller.
+inline int compareTexts(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  if (common > 0) {
+    const int diff = std::memcmp(a.data(), b.data(), common);  // memcmp compares unsigned bytes
+    if (diff != 0) return diff < 0 ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+inline bool textGreater(std::string_view a, std::string_view b) { return compareTexts(a, b) > 0; }
+
+// Joins two texts; what lies beyond 255 characters is cut off.
+inline LongText joinTexts(std::string_view a, std::string_view b) {
+  LongText joined(a);
+  for (char c : b) joined.append(c);
+  return joined;
+}
+
+inline LongText joinTexts(std::string_view a, std::string_view b, std::string_view c) {
+  return joinTexts(joinTexts(a, b), c);
+}
+
+// Only a to z change; every other code, accented letters included, stays.
+inline char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace orb

@@ -1,0 +1,83 @@
+#include "textio/text_reader.h"
+
+#include "textio/failure.h"
+
+namespace orb {
+
+void TextReader::openForReading(FileSystem& files, std::string_view name) {
+  openOnSource(files.openForReading(name), name);
+}
+
+void TextReader::openOnSource(std::unique_ptr<ByteSource> source, std::string_view name) {
+  source_ = std::move(source);
+  name_ = name;
+  cursor_ = end_ = nullptr;
+  ended_ = false;
+}
+
+bool TextReader::refill() {
+  if (!source_) fail(kNotOpenForInput, "read", name_);
+  while (!ended_) {
+    const std::string_view run = source_->next();
+    if (run.empty()) {
+      ended_ = true;
+      break;
+    }
+    cursor_ = run.data();
+    end_ = run.data() + run.size();
+    return true;
+  }
+  cursor_ = end_ = nullptr;
+  return false;
+}
+
+std::size_t TextReader::readField(char* into, std::size_t limit) {
+  std::size_t taken = 0;
+  while (taken < limit) {
+    if (cursor_ == end_ && !refill()) break;
+    const std::size_t room = limit - taken;
+    const char* stop = static_cast<std::size_t>(end_ - cursor_) < room ? end_ : cursor_ + room;
+    const char* p = cursor_;
+    while (p != stop && *p != kCarriageReturn && *p != kEndOfFileCode) ++p;
+    const auto count = static_cast<std::size_t>(p - cursor_);
+    std::memcpy(into + taken, cursor_, count);
+    taken += count;
+    cursor_ = p;
+    if (p != stop) break;  // in front of CR or code 26
+  }
+  return taken;
+}
+
+void TextReader::skipField(std::size_t limit) {
+  char dropped[256];
+  while (limit > 0) {
+    const std::size_t chunk = limit < sizeof dropped ? limit : sizeof dropped;
+    const std::size_t taken = readField(dropped, chunk);
+    if (taken < chunk) return;
+    limit -= taken;
+  }
+}
+
+void TextReader::skipLine() {
+  for (;;) {
+    if (cursor_ == end_ && !refill()) return;
+    const auto* cr =
+        static_cast<const char*>(std::memchr(cursor_, kCarriageReturn, end_ - cursor_));
+    const char* limit = cr != nullptr ? cr : end_;
+    const auto* eof =
+        static_cast<const char*>(std::memchr(cursor_, kEndOfFileCode, limit - cursor_));
+    if (eof != nullptr) {
+      cursor_ = eof;
+      return;
+    }
+    if (cr != nullptr) {
+      cursor_ = cr + 1;
+      if (cursor_ == end_ && !refill()) return;
+      if (*cursor_ == kLineFeed) ++cursor_;
+      return;
+    }
+    cursor_ = end_;
+  }
+}
+
+}  // namespace orb

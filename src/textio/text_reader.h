@@ -1,0 +1,73 @@
+#pragma once
+// Front-to-back text reading with the DOS text-file rules: a line ends at CR
+// (an LF after it is skipped by skipLine, otherwise it is an ordinary
+// character), and a code 26 counts as the end of the file for every operation
+// except readChar, which takes it like any other character.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textio/byte_stream.h"
+#include "textio/file_system.h"
+#include "textio/text.h"
+
+namespace orb {
+
+inline constexpr char kCarriageReturn = '\r';
+inline constexpr char kLineFeed = '\n';
+inline constexpr char kEndOfFileCode = 26;
+
+class TextReader {
+ public:
+  void openForReading(FileSystem& files, std::string_view name);
+  // Reads from a source of the caller's, such as the keyboard's lines.
+  void openOnSource(std::unique_ptr<ByteSource> source, std::string_view name);
+
+  // The character at the position, moving past it; code 26 at the end of the file.
+  char readChar() {
+    if (cursor_ == end_ && !refill()) return kEndOfFileCode;
+    return *cursor_++;
+  }
+
+  // At most `limit` characters, stopping in front of CR or code 26.
+  std::size_t readField(char* into, std::size_t limit);
+  template <std::size_t Max>
+  void readField(Text<Max>& into) {
+    char chars[Max];
+    into.assign({chars, readField(chars, Max)});
+  }
+  // Like readField, dropping what it takes.
+  void skipField(std::size_t limit);
+
+  // Past the next CR and an LF right after it; stops in front of code 26.
+  void skipLine();
+
+  bool atEndOfLine() {
+    const int c = peek();
+    return c < 0 || c == kCarriageReturn || c == kEndOfFileCode;
+  }
+  bool atEndOfFile() {
+    const int c = peek();
+    return c < 0 || c == kEndOfFileCode;
+  }
+
+ private:
+  // The code at the position, or -1 at the end of the file.
+  int peek() {
+    if (cursor_ == end_ && !refill()) return -1;
+    return static_cast<unsigned char>(*cursor_);
+  }
+  // Fetches the next run of bytes; false at the end of the file.
+  bool refill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::string name_;
+  const char* cursor_ = nullptr;
+  const char* end_ = nullptr;
+  bool ended_ = false;
+};
+
+}  // namespace orb

@@ -1,0 +1,47 @@
+#pragma once
+// Front-to-back text writing: values right-justified in a field of a given
+// width and never cut, CR LF line ends, nothing added at the end.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textio/byte_stream.h"
+#include "textio/file_system.h"
+
+namespace orb {
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // A new file that replaces an earlier one of that name when closed.
+  void openForWriting(FileSystem& files, std::string_view name);
+  // Writes to a sink of the caller's; `showAtOnce` hands every operation on
+  // at once, as the screen needs.
+  void openOnSink(ByteSink& sink, std::string_view name, bool showAtOnce);
+
+  void writeText(std::string_view text, int width);
+  void writeChar(char c, int width);
+  void writeInt(int value, int width);
+  void endLine();
+  // Hands on everything held and makes the file final.
+  void close();
+  // Hands on everything held.
+  void flush();
+
+ private:
+  void requireOpen();
+  void pad(int width, std::size_t length);
+  void finishOperation();
+
+  std::unique_ptr<ByteSink> ownedSink_;
+  ByteSink* sink_ = nullptr;
+  std::string name_;
+  std::string held_;
+  bool showAtOnce_ = false;
+};
+
+}  // namespace orb
