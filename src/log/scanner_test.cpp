@@ -1,0 +1,234 @@
+#include "log/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace orb {
+namespace {
+
+// Every non-zero counter and both dates, in a fixed order, so that a case
+// also catches counts nobody expected.
+std::string describe(const CallStats& s) {
+  std::string out = "first=" + std::string(s.firstDate.view()) +
+                    " last=" + std::string(s.lastDate.view());
+  auto add = [&](const std::string& name, Counter value) {
+    if (value != 0) out += " " + name + "=" + std::to_string(value);
+  };
+  add("total", s.totalCalls);
+  for (int h = 0; h < kHours; ++h) add("hour" + std::to_string(h), s.hourCalls[h]);
+  for (int b = 0; b < kBaudCodes; ++b) add("baud" + std::to_string(b), s.baudCalls[b]);
+  for (int n = 0; n <= kNodes; ++n) add("node" + std::to_string(n), s.nodeCalls[n]);
+  add("messagesEntered", s.messagesEntered);
+  add("exceededTime", s.exceededTime);
+  add("doorBulletins", s.doorBulletins);
+  add("bulletinsRead", s.bulletinsRead);
+  add("doorsExecuted", s.doorsExecuted);
+  add("newUsers", s.newUsers);
+  add("wrongPasswords", s.wrongPasswords);
+  add("droppedCarrier", s.droppedCarrier);
+  add("keyboardTimeouts", s.keyboardTimeouts);
+  add("lockedOutCalls", s.lockedOutCalls);
+  add("sysopPaged", s.sysopPaged);
+  add("filesUploaded", s.filesUploaded);
+  add("filesDownloaded", s.filesDownloaded);
+  return out;
+}
+
+std::string scan(const std::string& log, std::size_t piece = 0) {
+  TextReader reader;
+  testing::openReader(reader, log, piece);
+  CallStats stats;
+  resetCallStats(stats);
+  scanCallersLog(reader, stats);
+  EXPECT_TRUE(reader.atEndOfFile());
+  return describe(stats);
+}
+
+// A call record as the BBS writes it.
+std::string call(const std::string& date, const std::string& time, const std::string& baud,
+                 char node) {
+  return "*\r\n     " + date + " " + time + "  " + baud + "    " + node + "  John Doe\r\n";
+}
+
+struct ScanCase {
+  const char* name;
+  std::string log;
+  std::string expected;
+};
+
+const ScanCase kCases[] = {
+    {"empty log", "", "first=12/31/99 last=00/00/00"},
+    {"one call", call("01/02/99", "13:45", "9600", '1'),
+     "first=01/02/99 last=01/02/99 total=1 hour13=1 baud5=1 node1=1"},
+    {"every baud text",
+     call("01/01/99", "00:00", "0", '1') + call("01/01/99", "01:00", "300", '2') +
+         call("01/01/99", "02:00", "1200", '3') + call("01/01/99", "03:00", "2400", '4') +
+         call("01/01/99", "04:00", "4800", '5') + call("01/01/99", "05:00", "9600", '1') +
+         call("01/01/99", "06:00", "14400", '1') + call("01/01/99", "07:00", "19200", '1') +
+         call("01/01/99", "08:00", "38400", '1') + call("01/01/99", "09:00", "56700", '1') +
+         call("01/01/99", "10:00", "115200", '1'),
+     "first=01/01/99 last=01/01/99 total=11 hour0=1 hour1=1 hour2=1 hour3=1 hour4=1 hour5=1 "
+     "hour6=1 hour7=1 hour8=1 hour9=1 hour10=1 baud0=1 baud1=1 baud2=1 baud3=1 baud4=1 baud5=1 "
+     "baud6=1 baud7=1 baud8=1 baud9=1 baud10=1 node1=7 node2=1 node3=1 node4=1 node5=1"},
+    {"unknown characters repeat the previous record's values",
+     call("01/01/99", "12:00", "2400", '2') + call("01/01/99", "1x:00", "7200", '9') +
+         call("01/01/99", "  :00", "16800", 'x') + call("01/01/99", "09:00", "33600", '3'),
+     // hour 12, then 12+10 = 22, then 22 again, then 9
+     "first=01/01/99 last=01/01/99 total=4 hour9=1 hour12=1 hour22=2 baud3=4 node2=3 node3=1"},
+    {"on the first record an unknown character counts nowhere",
+     call("01/01/99", "xx:00", "7200", '0'),
+     "first=01/01/99 last=01/01/99 total=1"},
+    {"hours 24 and up count in no hour, and stay out until a digit",
+     call("01/01/99", "25:00", "2400", '1') + call("01/01/99", "1x:00", "2400", '1') +
+         call("01/01/99", "03:00", "2400", '1'),
+     "first=01/01/99 last=01/01/99 total=3 hour3=1 baud3=3 node1=3"},
+    {"a time that begins with a space", call("01/01/99", " 7:05", "2400", '1'),
+     "first=01/01/99 last=01/01/99 total=1 hour7=1 baud3=1 node1=1"},
+    {"every event rule",
+     "    Caller locked out\r\n"
+     "    Call ended\r\n"
+     "    New user added\r\n"
+     "    New user refused\r\n"
+     "    Requested chat\r\n"
+     "    Read bulletin 3\r\n"
+     "    Read Door bulletin\r\n"
+     "    Read b\r\n"
+     "    Entered message\r\n"
+     "    Exceeded time\r\n"
+     "    Executed door\r\n"
+     "    Erased message\r\n"
+     "    Keyboard timeout\r\n"
+     "    Lost carrier\r\n"
+     "    Downloaded FILE.ZIP\r\n"
+     "    Uploaded FILE.ZIP\r\n"
+     "    Invalid password\r\n"
+     "    caller (lower case)\r\n"
+     "    Xmodem\r\n",
+     "first=12/31/99 last=00/00/00 messagesEntered=1 exceededTime=1 doorBulletins=1 "
+     "bulletinsRead=2 doorsExecuted=1 newUsers=1 wrongPasswords=1 droppedCarrier=1 "
+     "keyboardTimeouts=1 lockedOutCalls=1 sysopPaged=1 filesUploaded=1 filesDownloaded=1"},
+    {"lines too short for column 5 or 7",
+     "abc\r\n    \r\n    E\r\n    Eq\r\n    Rq\r\n",
+     // "    Rq": no column 7, so no "q" there; the two reads take CR and LF and
+     // the field comes from past the line end, which is the end of the log
+     "first=12/31/99 last=00/00/00 bulletinsRead=1"},
+    {"an empty line makes the next line classified by its third character",
+     "\r\nabD\r\n    Lost carrier\r\n",
+     "first=12/31/99 last=00/00/00 droppedCarrier=1 filesDownloaded=1"},
+    {"an empty line swallows a call record",
+     "\r\n" + call("01/01/99", "12:00", "2400", '1'),
+     "first=12/31/99 last=00/00/00"},
+    {"code 26 ends the scan", "    Lost carrier\r\n\x1a    Lost carrier\r\n",
+     "first=12/31/99 last=00/00/00 droppedCarrier=1"},
+    {"code 26 inside a call record is read like any character",
+     "*\r\n     01/01/99 12:00  \x1a" "400    1\r\n    Lost carrier\r\n",
+     // the baud character is the code 26 itself; the node digit is found behind it
+     "first=01/01/99 last=01/01/99 total=1 hour12=1 node1=1 droppedCarrier=1"},
+    {"a log that ends after a call line", call("01/01/99", "12:00", "2400", '1') + "*\r\n",
+     "first=01/01/99 last=01/01/99 total=2 hour12=1 baud3=1 node1=1"},
+    {"a details line with fewer than five spaces",
+     "*\r\n  short\r\n    Lost carrier\r\n",
+     "first=12/31/99 last=00/00/00 total=1 droppedCarrier=1"},
+    {"a details line with nothing after its fifth space",
+     "*\r\n     \r\n    Lost carrier\r\n",
+     "first=12/31/99 last=00/00/00 total=1 droppedCarrier=1"},
+    {"a details line that ends after its date",
+     // The time field takes LF and four blanks of the next line; the skips go on
+     // through it ("Lost", 1 space, "carrier", line end) and into "    x".
+     call("01/01/99", "12:00", "2400", '1') + "*\r\n     02/02/99\r\n    Lost carrier\r\n"
+         "    x\r\n    Keyboard\r\n",
+     "first=01/01/99 last=02/02/99 total=2 hour12=2 baud3=2 node1=2 keyboardTimeouts=1"},
+    {"three spaces between time and baud text",
+     call("01/01/99", "12:00", "9600", '1') + "*\r\n     01/01/99 13:00   2400    2\r\n",
+     "first=01/01/99 last=01/01/99 total=2 hour12=1 hour13=1 baud5=2 node1=1 node2=1"},
+    {"first date by text order across a year change",
+     call("12/30/98", "12:00", "2400", '1') + call("01/02/99", "12:00", "2400", '1') +
+         call("12/31/98", "12:00", "2400", '1'),
+     "first=01/02/99 last=12/31/98 total=3 hour12=3 baud3=3 node1=3"},
+    {"last date from the last dated record, undated records after it",
+     call("03/01/99", "12:00", "2400", '1') + call("01/01/99", "12:00", "2400", '1') +
+         "*\r\n  \r\n",
+     "first=01/01/99 last=01/01/99 total=3 hour12=2 baud3=2 node1=2"},
+    {"lone LF line ends", "*\n     01/02/99 13:45  9600    1\n*\n     01/02/99 13:45  9600    1\n",
+     "first=12/31/99 last=00/00/00 total=1"},
+};
+
+TEST(ScanCallersLog, CountsByTheRules) {
+  for (const ScanCase& c : kCases) {
+    EXPECT_EQ(scan(c.log), c.expected) << c.name;
+  }
+}
+
+TEST(ScanCallersLog, CountsDoNotDependOnBufferBoundaries) {
+  for (const ScanCase& c : kCases) {
+    for (std::size_t piece : {1, 2, 5}) {
+      EXPECT_EQ(scan(c.log, piece), c.expected) << c.name << " in pieces of " << piece;
+    }
+  }
+}
+
+TEST(ScanCallersLog, CountersWrapPast32767) {
+  std::string log;
+  for (int i = 0; i < 32768; ++i) log += "    Lost carrier\r\n";
+  log += "    Downloaded\r\n";
+  EXPECT_EQ(scan(log), "first=12/31/99 last=00/00/00 droppedCarrier=-32768 filesDownloaded=1");
+}
+
+TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
+  // A fixed pseudo-random byte soup rich in the characters the rules look at.
+  const std::string alphabet = "*\r\n \x1a" "0123456789:/CNREKLDUIqtcelerDooadd";
+  std::uint32_t state = 12345;
+  for (int round = 0; round < 200; ++round) {
+    std::string log;
+    for (int i = 0; i < 2000; ++i) {
+      state = state * 1664525u + 1013904223u;
+      log += alphabet[(state >> 16) % alphabet.size()];
+    }
+    TextReader reader;
+    testing::openReader(reader, log, 7);
+    CallStats stats;
+    resetCallStats(stats);
+    scanCallersLog(reader, stats);
+    int hours = 0, bauds = 0, nodes = 0;
+    for (Counter c : stats.hourCalls) hours += c;
+    for (Counter c : stats.baudCalls) bauds += c;
+    for (Counter c : stats.nodeCalls) nodes += c;
+    EXPECT_LE(hours, stats.totalCalls);
+    EXPECT_LE(bauds, stats.totalCalls);
+    EXPECT_LE(nodes, stats.totalCalls);
+    EXPECT_EQ(stats.nodeCalls[0], 0);
+    EXPECT_LE(compareTexts(stats.firstDate, "12/31/99"), 0);
+  }
+}
+
+TEST(DecodeHour, SecondDigitAndFirstCharacter) {
+  struct Case {
+    const char* time;
+    int before;
+    int after;
+  } cases[] = {
+      {"00:00", 5, 0}, {"09:59", 5, 9}, {" 9:59", 5, 9},  {"13:00", 5, 13}, {"23:00", 5, 23},
+      {"24:00", 5, kHourOutOfRange},    {"1:", 5, 15},    {"2", 3, 23},     {"", 7, 7},
+      {"x", 7, 7},     {"1x", 3, 13},   {"1x", kNotYetKnown, kNotYetKnown},
+  };
+  for (const Case& c : cases) {
+    int hour = c.before;
+    decodeHour(TimeText(c.time), hour);
+    EXPECT_EQ(hour, c.after) << '"' << c.time << "\" from " << c.before;
+  }
+}
+
+TEST(SkipPastSpaces, ConsumesTheLastSpaceAndStopsAtLineEnd) {
+  TextReader reader;
+  testing::openReader(reader, "a b\tc d\r\n");
+  skipPastSpaces(reader, 2);
+  EXPECT_EQ(reader.readChar(), 'd');  // the tab is no space
+  skipPastSpaces(reader, 4);
+  EXPECT_EQ(reader.readChar(), '\r');
+}
+
+}  // namespace
+}  // namespace orb
