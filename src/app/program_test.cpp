@@ -1,0 +1,94 @@
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+#include "textio/failure.h"
+
+namespace orb {
+namespace {
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string c(int value) { return colourSequence(value); }
+
+const std::string kClear = "\x1b[H\x1b[2J";
+const std::string kStartUp = kClear + "\r\n\r\n";
+const std::string kFarewell =
+    "\r\n" + c(133) + "Thanks for using Orb SysOp Stats!!!!\r\n" + c(7);
+
+std::string usageScreen() {
+  return kStartUp + kClear + c(132) + blanks(34) + "Orb Software\r\n" + c(3) + "\r\n" +
+         blanks(36) + "presents\r\n\r\n" + blanks(33) + "Orb SysOp Stats\r\n\r\n\r\n\r\n" +
+         blanks(21) + " Please enter <C> to configure OrbStats\r\n" + blanks(21) +
+         " Pelase enter <R> to run OrbStats.     \r\n\r\n" + blanks(31) +
+         " Example |  OrbStats c\r\n" + c(14) + kFarewell;
+}
+
+TEST(Program, UsageScreenForEveryOtherArgument) {
+  for (const char* argument : {"", "x", "/r", "-c", " r"}) {
+    testing::MemoryConsole console("", true);
+    MemoryFileSystem files;
+    runOrbStats(argument, console.console, files);
+    EXPECT_EQ(console.shown(), usageScreen()) << '"' << argument << '"';
+  }
+}
+
+std::string runScreen(bool ansi, const std::string& range) {
+  std::string screen = kStartUp + "\r\n" + c(13) + blanks(34) + "Orb Software\r\n\r\n" + c(9) +
+                       blanks(36) + "Presents\r\n\r\n" + c(129) + blanks(33) +
+                       "Orb SysOp Stats\r\n" + c(12) + "\r\n\r\nNow reading CALLERS.LOG . . . \r\n\r\n" +
+                       "Preparing statistics for CALLERS.LOG  " + range + "\r\n" + c(7) + "\r\n" +
+                       c(3) + "Now generating ASCII display ...\r\n\r\n";
+  if (ansi) screen += c(5) + "Now generating ANSI display . . . \r\n" + c(7);
+  return screen + "\r\nStats files complete.\r\n" + kFarewell;
+}
+
+MemoryFileSystem bbsWith(const std::string& ansiFlag) {
+  MemoryFileSystem files;
+  files.files["OrbStats.CFG"] = "C:\\BBS\r\nJoe\r\nOrb\r\nMyStats\r\n" + ansiFlag + "\r\n";
+  files.files["C:\\BBS\\mwork\\callers.log"] =
+      "*\r\n     01/02/99 13:45  9600    1 Joe\r\n    Lost carrier\r\n";
+  return files;
+}
+
+TEST(Program, RunModeWritesTheAnsiFileOnlyForExactlyY) {
+  struct Case {
+    const char* flag;
+    bool ansi;
+  } cases[] = {{"Y", true}, {"y", false}, {"Yes", false}, {"", false}};
+  for (const Case& k : cases) {
+    for (const char* argument : {"r", "R", "run", "Rx"}) {
+      testing::MemoryConsole console("", true);
+      MemoryFileSystem files = bbsWith(k.flag);
+      runOrbStats(argument, console.console, files);
+      EXPECT_EQ(console.shown(), runScreen(k.ansi, "01/02/99  to  01/02/99")) << k.flag;
+      EXPECT_EQ(files.files.count("C:\\BBS\\display\\MyStats.bbs"), 1u);
+      EXPECT_EQ(files.files.count("C:\\BBS\\display\\MyStats.ans"), k.ansi ? 1u : 0u) << k.flag;
+    }
+  }
+}
+
+TEST(Program, ConfigureModeRunsTheDialogInTheStartingColour) {
+  testing::MemoryConsole console("p\ns\nb\nn\nMyStats\n", true);
+  MemoryFileSystem files;
+  runOrbStats("config", console.console, files);
+  EXPECT_EQ(files.files["OrbStats.CFG"], "p\r\ns\r\nb\r\nMyStats\r\nN\r\n");
+  const std::string& shown = console.shown();
+  EXPECT_EQ(shown.substr(0, kStartUp.size() + 6), kStartUp + "Please");  // no colour first
+  EXPECT_EQ(shown.substr(shown.size() - kFarewell.size()), kFarewell);
+}
+
+TEST(Program, MissingConfigurationFailsBeforeTheBanner) {
+  testing::MemoryConsole console("", false);
+  MemoryFileSystem files;
+  try {
+    runOrbStats("r", console.console, files);
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.code, kFileNotFound);
+  }
+  EXPECT_EQ(console.shown(), "\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace orb

@@ -1,0 +1,160 @@
+#include "display/display_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace orb {
+namespace {
+
+// Every colour sequence in the ANSI file is ESC [ digit ; digit digit m.
+std::string withoutColourSequences(const std::string& ansi) {
+  std::string plain;
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\x1b') {
+      i += 6;
+      continue;
+    }
+    plain += ansi[i];
+  }
+  return plain;
+}
+
+std::size_t countSequences(const std::string& ansi) {
+  std::size_t count = 0;
+  for (char c : ansi) count += c == '\x1b';
+  return count;
+}
+
+std::string screen(const CallStats& stats, const StatsConfig& config, DisplayKind kind) {
+  MemorySink sink;
+  TextWriter writer;
+  writer.openOnSink(sink, "display", false);
+  writeDisplayScreen(writer, stats, config, kind);
+  writer.close();
+  return sink.bytes();
+}
+
+CallStats smallStats() {
+  CallStats s;
+  resetCallStats(s);
+  s.firstDate = DateText("01/02/99");
+  s.lastDate = DateText("12/30/99");
+  for (int n = 1; n <= kNodes; ++n) s.nodeCalls[n] = static_cast<Counter>(n * 11);
+  for (int b = 0; b < kBaudCodes; ++b) s.baudCalls[b] = static_cast<Counter>(b + 10);
+  for (int h = 0; h < kHours; ++h) s.hourCalls[h] = static_cast<Counter>(h + 100);
+  s.totalCalls = 321;
+  Counter next = 1;
+  for (Counter* event :
+       {&s.wrongPasswords, &s.sysopPaged, &s.bulletinsRead, &s.lockedOutCalls, &s.doorBulletins,
+        &s.messagesEntered, &s.exceededTime, &s.doorsExecuted, &s.keyboardTimeouts,
+        &s.filesUploaded, &s.droppedCarrier, &s.filesDownloaded, &s.newUsers}) {
+    *event = next++;
+  }
+  return s;
+}
+
+StatsConfig smallConfig() {
+  StatsConfig c;
+  c.bbsName = LongText("The Orb BBS");
+  c.sysopName = LongText("Joe Sysop");
+  c.statsName = LongText("MyStats");
+  return c;
+}
+
+CallStats wideStats() {
+  CallStats s = smallStats();
+  s.firstDate = DateText("12/31/99");
+  s.lastDate = DateText("00/00/00");
+  s.nodeCalls[1] = 12345;
+  s.nodeCalls[2] = -10000;
+  s.totalCalls = -32768;
+  s.baudCalls[5] = 32767;
+  s.hourCalls[0] = 1000;
+  s.hourCalls[23] = -100;
+  s.hourCalls[7] = -5;
+  s.sysopPaged = 4321;
+  s.newUsers = -32768;
+  s.messagesEntered = 9999;
+  return s;
+}
+
+StatsConfig wideConfig() {
+  StatsConfig c;
+  std::string name;
+  for (int i = 0; i < 255; ++i) name += static_cast<char>('A' + i % 26);
+  c.sysopName = LongText(name);
+  return c;
+}
+
+std::string golden(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(ORBSTATS_SOURCE_DIR) + "/tests/golden/" + name;
+  if (std::getenv("ORB_WRITE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << actual;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::size_t titleLengths(const std::string& ascii) {
+  std::size_t total = 0, start = 0;
+  for (int line = 0; line < 3; ++line) {
+    const std::size_t end = ascii.find("\r\n", start);
+    total += end - start;
+    start = end + 2;
+  }
+  return total;
+}
+
+TEST(DisplayScreen, MatchesTheGoldenFiles) {
+  struct Case {
+    const char* name;
+    CallStats stats;
+    StatsConfig config;
+  } cases[] = {{"small", smallStats(), smallConfig()}, {"wide", wideStats(), wideConfig()}};
+  for (const Case& c : cases) {
+    const std::string ascii = screen(c.stats, c.config, DisplayKind::kAscii);
+    const std::string ansi = screen(c.stats, c.config, DisplayKind::kAnsi);
+    EXPECT_EQ(ascii, golden(std::string(c.name) + ".bbs", ascii)) << c.name;
+    EXPECT_EQ(ansi, golden(std::string(c.name) + ".ans", ansi)) << c.name;
+  }
+}
+
+TEST(DisplayScreen, SizesAndTheAnsiTwinHoldForManyInputs) {
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 300; ++round) {
+    CallStats stats = smallStats();
+    const bool countsFit = round % 2 == 0;
+    for (Counter& h : stats.hourCalls) h = static_cast<Counter>(countsFit ? next() % 1000 : next());
+    stats.totalCalls = static_cast<Counter>(countsFit ? next() % 100000 % 32768 : next());
+    StatsConfig config;
+    config.bbsName = LongText(std::string(next() % 300, 'b'));
+    config.sysopName = LongText(std::string(next() % 300, 's'));
+    stats.firstDate = DateText(std::string(next() % 9, '1'));
+
+    const std::string ascii = screen(stats, config, DisplayKind::kAscii);
+    const std::string ansi = screen(stats, config, DisplayKind::kAnsi);
+    if (countsFit) {
+      EXPECT_EQ(ascii.size(), 2308 + titleLengths(ascii));
+    }
+    EXPECT_EQ(ansi.size(), ascii.size() + 1465);
+    EXPECT_EQ(countSequences(ansi), 209u);
+    EXPECT_EQ(withoutColourSequences(ansi), ascii + "\r\n");
+  }
+}
+
+TEST(DisplayScreen, CentresTitles) {
+  EXPECT_EQ(centreWidth(0), 40);
+  EXPECT_EQ(centreWidth(14), 47);  // 33 blanks
+  EXPECT_EQ(centreWidth(17), 49);  // 32 blanks
+  EXPECT_EQ(centreWidth(10), 45);  // "SysOp(s): " after 35 blanks
+}
+
+}  // namespace
+}  // namespace orb
