@@ -1,0 +1,48 @@
+#pragma once
+// Runs the built OrbStats as a SysOp would: in a directory, with arguments,
+// typed input and its output captured.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orb::testing {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1 when ended by a signal
+  int signal = 0;
+  std::string output;
+};
+
+struct ProgramOptions {
+  std::string directory;
+  std::vector<std::string> arguments;
+  std::string input;                        // standard input; empty: /dev/null
+  std::vector<std::string> environment;     // extra NAME=value entries
+  std::function<void()> inChild;            // runs in the child before exec
+  std::string binary;                       // empty: the built OrbStats
+};
+
+ProgramRun runProgram(const ProgramOptions& options);
+
+// A started program whose standard input stays open for writing.
+struct RunningProgram {
+  pid_t pid = -1;
+  int input = -1;
+  std::string outputPath;
+};
+RunningProgram startProgram(const ProgramOptions& options);
+ProgramRun finishProgram(RunningProgram& running);
+
+// A fresh directory under /tmp that every user may enter.
+std::string makeScratchDirectory();
+void removeTree(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+// Names in a directory, sorted.
+std::vector<std::string> listDirectory(const std::string& path);
+
+}  // namespace orb::testing
