@@ -65,6 +65,7 @@ RunningProgram startProgram(const ProgramOptions& options) {
     ::close(inputPipe[0]);
     ::close(inputPipe[1]);
     ::close(output);
+    ::closefrom(3);  // what the test runner holds open is not the program's
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(120);
     ::signal(SIGINT, SIG_DFL);
     for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
