@@ -351,3 +351,28 @@ TEST_F(BbsDirectory, CtrlCDuringTheScanKeepsTheOldDisplayFiles) {
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
+  const std::string destination = testing::makeScratchDirectory();
+  ProgramOptions install;
+  install.binary = "/usr/bin/env";
+  install.arguments = {"cmake", "--install", ORBSTATS_BUILD_DIR, "--prefix", "/usr/local"};
+  install.environment = {"DESTDIR=" + destination};
+  const ProgramRun installed = testing::runProgram(install);
+  ASSERT_EQ(installed.exitCode, 0) << installed.output;
+  EXPECT_TRUE(testing::fileExists(destination + "/usr/local/share/man/man1/OrbStats.1"));
+
+  ProgramOptions usage;
+  usage.binary = destination + "/usr/local/bin/OrbStats";
+  usage.directory = destination;
+  const ProgramRun result = testing::runProgram(usage);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.output.find("Thanks for using Orb SysOp Stats!!!!"), std::string::npos);
+  testing::removeTree(destination);
+}
+
+}  // namespace
+}  // namespace orb
