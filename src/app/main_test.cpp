@@ -252,6 +252,9 @@ TEST_F(BbsDirectory, AFullDiskIsADiskWriteError) {
 }
 
 TEST_F(BbsDirectory, NoFileHandleLeft) {
+#ifdef ORB_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime itself needs file handles the limit takes away";
+#endif
   const ProgramRun result = run({"r"}, "", [] {
     const rlimit limit{4, 4};  // standard streams and OrbStats.CFG
     ::setrlimit(RLIMIT_NOFILE, &limit);

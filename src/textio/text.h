@@ -21,7 +21,7 @@ class Text {
 
   void assign(std::string_view value) {
     length_ = value.size() < Max ? value.size() : Max;
-    std::memcpy(chars_.data(), value.data(), length_);
+    if (length_ > 0) std::memcpy(chars_.data(), value.data(), length_);
   }
   void clear() { length_ = 0; }
   // Appends one character unless the text is full; what does not fit is dropped.
