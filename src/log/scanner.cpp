@@ -1,7 +1,18 @@
 #include "log/scanner.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "textio/buffered_line_cursor.h"
+
 namespace orb {
 namespace {
+
+// More CRs than one pass can move past: at most six, for a call record (the
+// skipLine of its "*" line, four single characters its details line may take
+// beyond its end, and its closing skipLine). The CRs after them keep the LF
+// test and every field read inside the buffer.
+constexpr int kLineEndsOnePassMayNeed = 8;
 
 struct WorkingValues {
   DateText dateText;
@@ -12,38 +23,135 @@ struct WorkingValues {
   Text<3> eventWord;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Each pass is written once, for any input with the reader's operations: the
+// reader itself, or a cursor straight on its buffer for the passes that fit.
+template <class Input>
+void skipSpaces(Input& log, int count) {
+  int spaces = 0;
+  while (spaces < count && !log.atEndOfLine()) {
+    if (log.readChar() == ' ') ++spaces;
+  }
+}
 
-void scanCallRecord(TextReader& log, CallStats& stats, WorkingValues& work) {
+template <class Input>
+void decodeBaudFrom(char first, Input& log, int& baudCode) {
+  switch (first) {
+    case '0': baudCode = 0; break;
+    case '2': baudCode = 3; break;
+    case '4': baudCode = 4; break;
+    case '5': baudCode = 9; break;
+    case '9': baudCode = 5; break;
+    case '1':
+      switch (log.readChar()) {
+        case '2': baudCode = 2; break;
+        case '4': baudCode = 6; break;
+        case '9': baudCode = 7; break;
+        case '1': baudCode = 10; break;
+        default: break;
+      }
+      break;
+    case '3':
+      switch (log.readChar()) {
+        case '0': baudCode = 1; break;
+        case '8': baudCode = 8; break;
+        default: break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// What a details line that reached its date adds.
+[[gnu::always_inline]] inline void countDatedCall(CallStats& stats, WorkingValues& work) {
+  if (textGreater(stats.firstDate, work.dateText)) stats.firstDate = work.dateText;
+  decodeHour(work.timeText, work.hour);
+  // Hours 24 and up, from "24" to "29" or a kept hour plus 10 or 20, count in no hour.
+  if (work.hour >= 0 && work.hour < kHours) countOne(stats.hourCalls[work.hour]);
+  if (work.baudCode != kNotYetKnown) countOne(stats.baudCalls[work.baudCode]);
+  if (work.node != kNotYetKnown) countOne(stats.nodeCalls[work.node]);
+}
+
+template <class Input>
+void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
   countOne(stats.totalCalls);
   log.skipLine();
-  skipPastSpaces(log, 5);
+  skipSpaces(log, 5);
   if (log.atEndOfLine()) {
     log.skipLine();
     return;
   }
   log.readField(work.dateText);
-  if (textGreater(stats.firstDate, work.dateText)) stats.firstDate = work.dateText;
   log.readChar();
-
   log.readField(work.timeText);
-  decodeHour(work.timeText, work.hour);
-  // Hours 24 and up, from "24" to "29" or a kept hour plus 10 or 20, count in no hour.
-  if (work.hour >= 0 && work.hour < kHours) countOne(stats.hourCalls[work.hour]);
-
-  skipPastSpaces(log, 2);
-  decodeBaud(log.readChar(), log, work.baudCode);
-  if (work.baudCode != kNotYetKnown) countOne(stats.baudCalls[work.baudCode]);
-
-  skipPastSpaces(log, 4);
+  skipSpaces(log, 2);
+  decodeBaudFrom(log.readChar(), log, work.baudCode);
+  skipSpaces(log, 4);
   decodeNode(log.readChar(), work.node);
-  if (work.node != kNotYetKnown) countOne(stats.nodeCalls[work.node]);
   log.skipLine();
+  countDatedCall(stats, work);
+}
+
+// The baud text's second character, already read.
+struct ReadCharacter {
+  char c;
+  char readChar() const { return c; }
+};
+
+// A details line of `length` characters, whole in the buffer: the same reads
+// as scanCallRecord from its skipPastSpaces on, straight on the characters.
+// Returns false, having changed nothing, when a single-character read would
+// take the line end; such a record takes the general pass.
+bool scanWholeDetailsLine(const char* line, std::size_t length, CallStats& stats,
+                          WorkingValues& work) {
+  std::size_t at = 0;
+  // Past `count` spaces, or to the line end. The usual run of exactly
+  // `count` spaces is taken in one step.
+  auto skip = [&](std::size_t count) {
+    if (at + count <= length && std::memcmp(line + at, "     ", count) == 0) {
+      at += count;
+      return;
+    }
+    for (std::size_t spaces = 0; spaces < count && at < length;) spaces += line[at++] == ' ';
+  };
+  skip(5);
+  if (at == length) {
+    countOne(stats.totalCalls);
+    return true;
+  }
+  const std::size_t dateAt = at, dateLength = std::min<std::size_t>(8, length - at);
+  at += dateLength;
+  if (at == length) return false;
+  ++at;
+  const std::size_t timeAt = at, timeLength = std::min<std::size_t>(5, length - at);
+  at += timeLength;
+  skip(2);
+  if (at == length) return false;
+  const char baud = line[at++];
+  char baudSecond = '\0';
+  if (baud == '1' || baud == '3') {
+    if (at == length) return false;
+    baudSecond = line[at++];
+  }
+  while (at < length && line[at] != ' ') ++at;  // the rest of the baud text holds no space
+  skip(4);
+  if (at == length) return false;
+  const char node = line[at];
+
+  countOne(stats.totalCalls);
+  work.dateText.assign({line + dateAt, dateLength});
+  work.timeText.assign({line + timeAt, timeLength});
+  ReadCharacter second{baudSecond};
+  decodeBaudFrom(baud, second, work.baudCode);
+  decodeNode(node, work.node);
+  countDatedCall(stats, work);
+  return true;
 }
 
 // Column 1 has been read. A line too short for column 5, or for column 7
 // where a rule tests it, fails the tests that need the missing column.
-void scanEventLine(TextReader& log, CallStats& stats, WorkingValues& work) {
+template <class Input>
+void scanEventLine(Input& log, CallStats& stats, WorkingValues& work) {
   Text<3>& word = work.eventWord;
   log.skipField(3);
   log.readField(word);
@@ -55,7 +163,7 @@ void scanEventLine(TextReader& log, CallStats& stats, WorkingValues& work) {
         if (word.view() == "ler") countOne(stats.lockedOutCalls);
         break;
       case 'N':
-        skipPastSpaces(log, 2);
+        skipSpaces(log, 2);
         log.readField(word);
         if (word.view() == "add") countOne(stats.newUsers);
         break;
@@ -96,55 +204,115 @@ void scanEventLine(TextReader& log, CallStats& stats, WorkingValues& work) {
   log.skipLine();
 }
 
+bool equals3(const char* at, const char (&word)[4]) {
+  return at[0] == word[0] && at[1] == word[1] && at[2] == word[2];
+}
+
+// The event counters by number, so that a line's counter can be looked up
+// in a table rather than found through a chain of branches.
+enum EventSlot : unsigned char {
+  kNoCounter,
+  kKeyboardTimeouts,
+  kDroppedCarrier,
+  kFilesDownloaded,
+  kFilesUploaded,
+  kWrongPasswords,
+  kMessagesEntered,
+  kExceededTime,
+  kDoorsExecuted,
+  kSysopPaged,
+  kReadsOn,  // the rule reads past column 7: "C", "N", and "R" without "q"
+  kEventSlots
+};
+
+struct EventCounters {
+  Counter* slot[kEventSlots];
+  Counter none = 0;
+
+  explicit EventCounters(CallStats& s)
+      : slot{&none,           &s.keyboardTimeouts, &s.droppedCarrier, &s.filesDownloaded,
+             &s.filesUploaded, &s.wrongPasswords,   &s.messagesEntered, &s.exceededTime,
+             &s.doorsExecuted, &s.sysopPaged,       &none} {}
+};
+
+// Column 7 as the rules see it: "t", "c", "e", "q" or anything else.
+enum Column7 : unsigned char { kOther7, kT7, kC7, kE7, kQ7, kColumn7Kinds };
+
+struct EventTables {
+  unsigned char column7[256]{};
+  EventSlot slot[256][kColumn7Kinds]{};
+
+  constexpr EventTables() {
+    column7['t'] = kT7;
+    column7['c'] = kC7;
+    column7['e'] = kE7;
+    column7['q'] = kQ7;
+    for (int k = 0; k < kColumn7Kinds; ++k) {
+      slot['K'][k] = kKeyboardTimeouts;
+      slot['L'][k] = kDroppedCarrier;
+      slot['D'][k] = kFilesDownloaded;
+      slot['U'][k] = kFilesUploaded;
+      slot['I'][k] = kWrongPasswords;
+      slot['C'][k] = kReadsOn;
+      slot['N'][k] = kReadsOn;
+      slot['R'][k] = kReadsOn;
+    }
+    slot['E'][kT7] = kMessagesEntered;
+    slot['E'][kC7] = kExceededTime;
+    slot['E'][kE7] = kDoorsExecuted;
+    slot['R'][kQ7] = kSysopPaged;
+  }
+};
+constexpr EventTables kEventTables;
+
+// The event-line rules once more, for a whole line in the buffer whose
+// length is known: the same counts as scanEventLine with no character-by-
+// character reads. Returns false, having counted nothing, for the lines whose
+// rule reads on past the line end; those take the general pass.
+bool scanWholeEventLine(const char* line, std::size_t length, CallStats& stats,
+                        EventCounters& counters) {
+  if (length < 5) return length > 0;  // no column 5: nothing counts (an empty line reads on)
+  const auto column5 = static_cast<unsigned char>(line[4]);
+  const auto column7 = static_cast<unsigned char>(length >= 7 ? line[6] : '\0');
+  const EventSlot slot = kEventTables.slot[column5][kEventTables.column7[column7]];
+  if (slot != kReadsOn) {
+    countOne(*counters.slot[slot]);
+    return true;
+  }
+  switch (column5) {
+    case 'C':
+      if (length >= 10 && equals3(line + 7, "ler")) countOne(stats.lockedOutCalls);
+      return true;
+    case 'N': {
+      std::size_t at = 7, spaces = 0;
+      while (spaces < 2 && at < length) spaces += line[at++] == ' ';
+      if (at + 3 <= length && equals3(line + at, "add")) countOne(stats.newUsers);
+      return true;
+    }
+    default:  // "R" without "q" in column 7
+      if (length < 9) return false;  // columns 8 and 9 would be the line end
+      countOne(length >= 12 && equals3(line + 9, "Doo") ? stats.doorBulletins
+                                                        : stats.bulletinsRead);
+      return true;
+  }
+}
+
+// One pass from column 1 of a line.
+template <class Input>
+void scanPass(Input& log, CallStats& stats, WorkingValues& work) {
+  if (log.readChar() == '*') {
+    scanCallRecord(log, stats, work);
+  } else {
+    scanEventLine(log, stats, work);
+  }
+}
+
 }  // namespace
 
-void skipPastSpaces(TextReader& log, int count) {
-  int spaces = 0;
-  while (spaces < count && !log.atEndOfLine()) {
-    if (log.readChar() == ' ') ++spaces;
-  }
-}
-
-void decodeHour(const TimeText& timeText, int& hour) {
-  // A time of fewer than two characters has no second character to set the
-  // hour with; the first-character rule still applies to what there is.
-  if (timeText.size() >= 2 && isDigit(timeText[1])) hour = timeText[1] - '0';
-  if (timeText.empty() || hour == kNotYetKnown) return;
-  if (timeText[0] == '1') hour += 10;
-  if (timeText[0] == '2') hour += 20;
-  if (hour >= kHours) hour = kHourOutOfRange;
-}
+void skipPastSpaces(TextReader& log, int count) { skipSpaces(log, count); }
 
 void decodeBaud(char first, TextReader& log, int& baudCode) {
-  switch (first) {
-    case '0': baudCode = 0; break;
-    case '2': baudCode = 3; break;
-    case '4': baudCode = 4; break;
-    case '5': baudCode = 9; break;
-    case '9': baudCode = 5; break;
-    case '1':
-      switch (log.readChar()) {
-        case '2': baudCode = 2; break;
-        case '4': baudCode = 6; break;
-        case '9': baudCode = 7; break;
-        case '1': baudCode = 10; break;
-        default: break;
-      }
-      break;
-    case '3':
-      switch (log.readChar()) {
-        case '0': baudCode = 1; break;
-        case '8': baudCode = 8; break;
-        default: break;
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void decodeNode(char c, int& node) {
-  if (c >= '1' && c <= '5') node = c - '0';
+  decodeBaudFrom(first, log, baudCode);
 }
 
 void scanCallersLog(TextReader& log, CallStats& stats) {
@@ -152,12 +320,39 @@ void scanCallersLog(TextReader& log, CallStats& stats) {
   stats.firstDate = DateText("12/31/99");
   stats.lastDate = DateText("00/00/00");
   WorkingValues work;
-  while (!log.atEndOfFile()) {
-    if (log.readChar() == '*') {
-      scanCallRecord(log, stats, work);
-    } else {
-      scanEventLine(log, stats, work);
+  EventCounters counters(stats);
+  for (;;) {
+    const TextReader::Window window = log.windowWithLineEndsAhead(kLineEndsOnePassMayNeed);
+    if (window.last != nullptr) {
+      // Neither a code 26 nor the end of the file lies before `last`, so the
+      // end-of-file test of each pass is false there.
+      BufferedLineCursor cursor(log.position(), window.limit);
+      while (cursor.position() <= window.last) {
+        const char* line = cursor.position();
+        const char* end = cursor.nextLineEnd();
+        const char* next = end[1] == kLineFeed ? end + 2 : end + 1;
+        if (*line != '*') {
+          if (scanWholeEventLine(line, static_cast<std::size_t>(end - line), stats, counters)) {
+            cursor.moveTo(next);
+            continue;
+          }
+        } else {
+          cursor.moveTo(next);
+          const char* detailsEnd = cursor.nextLineEnd();
+          if (scanWholeDetailsLine(next, static_cast<std::size_t>(detailsEnd - next), stats,
+                                   work)) {
+            cursor.moveTo(detailsEnd[1] == kLineFeed ? detailsEnd + 2 : detailsEnd + 1);
+            continue;
+          }
+          cursor.moveTo(line);
+        }
+        scanPass(cursor, stats, work);
+      }
+      log.moveTo(cursor.position());
+      continue;
     }
+    if (log.atEndOfFile()) break;
+    scanPass(log, stats, work);
   }
   // Only the last dated record's date, and only when above the starting value.
   if (textGreater(work.dateText, stats.lastDate)) stats.lastDate = work.dateText;

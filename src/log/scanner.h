@@ -20,10 +20,22 @@ using TimeText = Text<5>;
 // Reads until `count` spaces are read (the last one included) or the line ends.
 void skipPastSpaces(TextReader& log, int count);
 
-void decodeHour(const TimeText& timeText, int& hour);
+inline void decodeHour(const TimeText& timeText, int& hour) {
+  // A time of fewer than two characters has no second character to set the
+  // hour with; the first-character rule still applies to what there is.
+  if (timeText.size() >= 2 && timeText[1] >= '0' && timeText[1] <= '9') hour = timeText[1] - '0';
+  if (timeText.empty() || hour == kNotYetKnown) return;
+  if (timeText[0] == '1') hour += 10;
+  if (timeText[0] == '2') hour += 20;
+  if (hour >= kHours) hour = kHourOutOfRange;
+}
+
 // May read the baud text's second character.
 void decodeBaud(char first, TextReader& log, int& baudCode);
-void decodeNode(char c, int& node);
+
+inline void decodeNode(char c, int& node) {
+  if (c >= '1' && c <= '5') node = c - '0';
+}
 
 void scanCallersLog(TextReader& log, CallStats& stats);
 

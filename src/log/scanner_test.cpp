@@ -232,3 +232,39 @@ TEST(SkipPastSpaces, ConsumesTheLastSpaceAndStopsAtLineEnd) {
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+// Realistic lines, damaged at random: the direct reading of whole lines in
+// the buffer must count exactly as the reader's character-by-character rules,
+// which a reader fed one byte at a time always takes.
+TEST(ScanCallersLog, WholeLinesInTheBufferCountAsTheCharacterRules) {
+  const std::string pieces[] = {
+      "*\r\n",      "* Call #12: Joe\r\n",          "     01/02/99 13:45  9600    1  Joe\r\n",
+      "     12/31/98  9:05  14400    3  Ann\r\n",     "     01/02/99 13:45  33600    2\r\n",
+      "     01/02/99\r\n",                            "     \r\n", "  x\r\n", "\r\n", "\n",
+      "    Caller locked out\r\n", "    New user added\r\n", "    Requested chat\r\n",
+      "    Read bulletin 3\r\n", "    Read Door bulletin\r\n", "    Read\r\n", "    Rea\r\n",
+      "    Entered message\r\n", "    Exceeded\r\n", "    Executed door\r\n", "    Lost\r\n",
+      "    Keyboard\r\n", "    Downloaded\r\n", "    Uploaded\r\n", "    Invalid\r\n",
+      "    E\r\n", "    R", "\x1a", "1", " ", "\r",
+  };
+  std::uint32_t state = 99;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string log;
+    const int lines = static_cast<int>(next() % 200);
+    for (int i = 0; i < lines; ++i) log += pieces[next() % std::size(pieces)];
+    for (int flips = static_cast<int>(next() % 4); flips > 0 && !log.empty(); --flips) {
+      log[next() % log.size()] = "*\r\n 1Rq\x1a"[next() % 8];
+    }
+    EXPECT_EQ(scan(log), scan(log, 1)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace orb

@@ -13,8 +13,9 @@
 namespace orb {
 namespace {
 
-// Large enough that reading a long log is not bound by system calls.
-constexpr std::size_t kReadBufferSize = 1 << 20;
+// Large enough that reading a long log is not bound by system calls, small
+// enough that the bytes are still in the cache when the scanner reads them.
+constexpr std::size_t kReadBufferSize = 1 << 16;
 
 class HostFileSource : public ByteSource {
  public:

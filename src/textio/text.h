@@ -21,7 +21,16 @@ class Text {
 
   void assign(std::string_view value) {
     length_ = value.size() < Max ? value.size() : Max;
-    if (length_ > 0) std::memcpy(chars_.data(), value.data(), length_);
+    if constexpr (Max <= 16) {
+      // Short texts, such as dates and times, copy without a call.
+      if (length_ == Max) {
+        std::memcpy(chars_.data(), value.data(), Max);
+      } else {
+        for (std::size_t i = 0; i < length_; ++i) chars_[i] = value[i];
+      }
+    } else if (length_ > 0) {
+      std::memcpy(chars_.data(), value.data(), length_);
+    }
   }
   void clear() { length_ = 0; }
   // Appends one character unless the text is full; what does not fit is dropped.
@@ -45,9 +54,11 @@ using LongText = Text<255>;
 // Character by character by unsigned code; a text that begins another is the smaller.
 inline int compareTexts(std::string_view a, std::string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  if (common > 0) {
-    const int diff = std::memcmp(a.data(), b.data(), common);  // memcmp compares unsigned bytes
-    if (diff != 0) return diff < 0 ? -1 : 1;
+  // Texts are short and differ early; a loop beats a call to memcmp here.
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;

@@ -58,6 +58,24 @@ void TextReader::skipField(std::size_t limit) {
   }
 }
 
+TextReader::Window TextReader::windowWithLineEndsAhead(int lineEnds) {
+  if (cursor_ == end_ && !refill()) return {nullptr, nullptr};
+  if (windowEnd_ != end_ || cursor_ > windowLimit_ || windowLineEnds_ != lineEnds) {
+    const auto* eof =
+        static_cast<const char*>(std::memchr(cursor_, kEndOfFileCode, end_ - cursor_));
+    windowEnd_ = end_;
+    windowLimit_ = eof != nullptr ? eof : end_;
+    windowLineEnds_ = lineEnds;
+    const char* last = windowLimit_;
+    for (int i = 0; i < lineEnds && last != nullptr; ++i) {
+      last = static_cast<const char*>(::memrchr(cursor_, kCarriageReturn, last - cursor_));
+    }
+    windowLast_ = last;
+  }
+  if (windowLast_ == nullptr || cursor_ > windowLast_) return {nullptr, nullptr};
+  return {windowLast_, windowLimit_};
+}
+
 void TextReader::skipLine() {
   for (;;) {
     if (cursor_ == end_ && !refill()) return;

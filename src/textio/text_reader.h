@@ -54,6 +54,20 @@ class TextReader {
     return c < 0 || c == kEndOfFileCode;
   }
 
+  // For a reader of many short passes: `last` is the last position from which
+  // at least `lineEnds` CRs lie ahead in the buffer before `limit`, the first
+  // code 26 or the buffer's end; null when the position is past it. A pass
+  // that starts there and passes fewer CRs than that never reaches `limit`,
+  // and may read the buffer directly.
+  struct Window {
+    const char* last;
+    const char* limit;
+  };
+  Window windowWithLineEndsAhead(int lineEnds);
+  const char* position() const { return cursor_; }
+  // Only to a position inside the current buffer, at or after the current one.
+  void moveTo(const char* position) { cursor_ = position; }
+
  private:
   // The code at the position, or -1 at the end of the file.
   int peek() {
@@ -68,6 +82,12 @@ class TextReader {
   const char* cursor_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;
+  // What windowWithLineEndsAhead found, valid for the buffer ending at
+  // windowEnd_ while the position has not passed windowLimit_.
+  const char* windowEnd_ = nullptr;
+  const char* windowLimit_ = nullptr;
+  const char* windowLast_ = nullptr;
+  int windowLineEnds_ = 0;
 };
 
 }  // namespace orb
