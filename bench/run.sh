@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# make bench: OrbStats r on callers logs of 64 MiB and 1 GiB against wc -l,
+# cat and an awk program on the same files, with the page cache warm; peak
+# memory; and the in-memory scan benchmark. Logs are made once and cached.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${RUNS:-5}
+cache=${ORBSTATS_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orbstats-bench}
+build=build-release
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF -DORB_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+mkdir -p "$cache"
+for size in 64M 1G; do
+  if [ ! -s "$cache/callers-$size.log" ]; then
+    echo "making the $size log in $cache (once)"
+    "$build/make_callers_log" "$size" 1 > "$cache/callers-$size.log.part"
+    mv "$cache/callers-$size.log.part" "$cache/callers-$size.log"
+  fi
+done
+
+# What a SysOp might write instead: calls, hours, speeds, nodes and events by column 5.
+awk_program='
+substr($0, 1, 1) == "*" { calls++; getline; hour[substr($0, 15, 2)]++; baud[$3]++; node[$4]++; next }
+{ event[substr($0, 5, 1)]++ }
+END { print calls; for (e in event) print e, event[e] }'
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-bench-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+measure="$build/measure"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "median of $runs runs, page cache warm"
+printf '%-6s %9s %9s %10s %9s %9s %11s %11s %11s %10s\n' log "OrbStats" "MB/s" "peak KiB" "wc -l" cat awk "/wc -l" "/cat" "awk/Orb"
+declare -A orb_time
+for size in 64M 1G; do
+  log="$cache/callers-$size.log"
+  bbs="$scratch/$size"
+  mkdir -p "$bbs/bbs/mwork" "$bbs/bbs/display"
+  ln -s "$log" "$bbs/bbs/mwork/callers.log"
+  printf '%s\r\n' "$bbs/bbs" "SysOp" "Bench BBS" "Stats" "Y" > "$bbs/OrbStats.CFG"
+  cat "$log" > /dev/null
+  bytes=$(stat -L -c %s "$log")
+
+  read -r orb peak < <(cd "$bbs" && "$OLDPWD/$measure" "$runs" "$OLDPWD/$build/OrbStats" r)
+  read -r wc _ < <("$measure" "$runs" wc -l "$log")
+  read -r ca _ < <("$measure" "$runs" cat "$log")
+  read -r aw _ < <("$measure" 3 awk "$awk_program" "$log")
+  orb_time[$size]=$orb
+  printf '%-6s %8.3fs %9.0f %10s %8.3fs %8.3fs %10.3fs %11s %11s %10s\n' "$size" "$orb" \
+    "$(awk -v b="$bytes" -v t="$orb" 'BEGIN { print b / t / 1e6 }')" "$peak" "$wc" "$ca" "$aw" \
+    "$(ratio "$orb" "$wc")" "$(ratio "$orb" "$ca")" "$(ratio "$aw" "$orb")"
+done
+echo "1 GiB time / 64 MiB time: $(ratio "${orb_time[1G]}" "${orb_time[64M]}") (linear: 16)"
+echo
+"$build/scan_benchmark" --benchmark_min_time=1 2>/dev/null | tail -n 1
