@@ -242,25 +242,27 @@ struct EventTables {
   unsigned char column7[256]{};
   EventSlot slot[256][kColumn7Kinds]{};
 
+  static constexpr std::size_t code(char c) { return static_cast<unsigned char>(c); }
+
   constexpr EventTables() {
-    column7['t'] = kT7;
-    column7['c'] = kC7;
-    column7['e'] = kE7;
-    column7['q'] = kQ7;
+    column7[code('t')] = kT7;
+    column7[code('c')] = kC7;
+    column7[code('e')] = kE7;
+    column7[code('q')] = kQ7;
     for (int k = 0; k < kColumn7Kinds; ++k) {
-      slot['K'][k] = kKeyboardTimeouts;
-      slot['L'][k] = kDroppedCarrier;
-      slot['D'][k] = kFilesDownloaded;
-      slot['U'][k] = kFilesUploaded;
-      slot['I'][k] = kWrongPasswords;
-      slot['C'][k] = kReadsOn;
-      slot['N'][k] = kReadsOn;
-      slot['R'][k] = kReadsOn;
+      slot[code('K')][k] = kKeyboardTimeouts;
+      slot[code('L')][k] = kDroppedCarrier;
+      slot[code('D')][k] = kFilesDownloaded;
+      slot[code('U')][k] = kFilesUploaded;
+      slot[code('I')][k] = kWrongPasswords;
+      slot[code('C')][k] = kReadsOn;
+      slot[code('N')][k] = kReadsOn;
+      slot[code('R')][k] = kReadsOn;
     }
-    slot['E'][kT7] = kMessagesEntered;
-    slot['E'][kC7] = kExceededTime;
-    slot['E'][kE7] = kDoorsExecuted;
-    slot['R'][kQ7] = kSysopPaged;
+    slot[code('E')][kT7] = kMessagesEntered;
+    slot[code('E')][kC7] = kExceededTime;
+    slot[code('E')][kE7] = kDoorsExecuted;
+    slot[code('R')][kQ7] = kSysopPaged;
   }
 };
 constexpr EventTables kEventTables;

@@ -1,0 +1,175 @@
+#pragma once
+// What must hold for any input, shared by the fuzz targets and by the test
+// that replays their corpus and every input that once found a fault. Each
+// check returns an empty text when all holds, else what failed.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "config/stats_config.h"
+#include "display/display_screen.h"
+#include "log/scanner.h"
+#include "textio/byte_stream.h"
+#include "textio/file_system.h"
+#include "textio/text_writer.h"
+
+namespace orb::fuzz {
+
+inline CallStats scanBytes(std::string_view bytes, std::size_t piece) {
+  TextReader reader;
+  reader.openOnSource(std::make_unique<MemorySource>(std::string(bytes), piece), "fuzz");
+  CallStats stats;
+  resetCallStats(stats);
+  scanCallersLog(reader, stats);
+  return stats;
+}
+
+inline bool sameCounts(const CallStats& a, const CallStats& b) {
+  return a.firstDate.view() == b.firstDate.view() && a.lastDate.view() == b.lastDate.view() &&
+         a.hourCalls == b.hourCalls && a.baudCalls == b.baudCalls && a.nodeCalls == b.nodeCalls &&
+         a.messagesEntered == b.messagesEntered && a.exceededTime == b.exceededTime &&
+         a.doorBulletins == b.doorBulletins && a.bulletinsRead == b.bulletinsRead &&
+         a.doorsExecuted == b.doorsExecuted && a.newUsers == b.newUsers &&
+         a.totalCalls == b.totalCalls && a.wrongPasswords == b.wrongPasswords &&
+         a.droppedCarrier == b.droppedCarrier && a.keyboardTimeouts == b.keyboardTimeouts &&
+         a.lockedOutCalls == b.lockedOutCalls && a.sysopPaged == b.sysopPaged &&
+         a.filesUploaded == b.filesUploaded && a.filesDownloaded == b.filesDownloaded;
+}
+
+inline std::string checkScan(std::string_view bytes) {
+  const CallStats stats = scanBytes(bytes, 0);
+  // Fewer bytes than 32768 cannot hold enough call records to wrap the total.
+  if (bytes.size() < 32768) {
+    int hours = 0, bauds = 0, nodes = 0;
+    for (Counter c : stats.hourCalls) hours += c;
+    for (Counter c : stats.baudCalls) bauds += c;
+    for (Counter c : stats.nodeCalls) nodes += c;
+    if (stats.totalCalls < 0) return "totalCalls wrapped";
+    if (hours > stats.totalCalls || bauds > stats.totalCalls || nodes > stats.totalCalls) {
+      return "an array counts more calls than totalCalls";
+    }
+  }
+  if (stats.nodeCalls[0] != 0) return "a call counted on node 0";
+  if (compareTexts(stats.firstDate, "12/31/99") > 0) return "firstDate above 12/31/99";
+  if (compareTexts(stats.lastDate, "00/00/00") < 0) return "lastDate below 00/00/00";
+  // The buffer's boundaries must not change a count: a reader fed one byte at
+  // a time takes the character-by-character rules throughout.
+  if (!sameCounts(stats, scanBytes(bytes, 1))) return "counts depend on the buffer";
+  if (!sameCounts(stats, scanBytes(bytes, 7))) return "counts depend on the buffer (7)";
+  return "";
+}
+
+inline std::string checkConfig(std::string_view bytes) {
+  MemoryFileSystem files;
+  files.files["OrbStats.CFG"] = std::string(bytes);
+  StatsConfig config;
+  // Whatever bbsPath is, the callers log name it gives must be found.
+  const LongText firstLine = [&] {
+    TextReader reader;
+    reader.openOnSource(std::make_unique<MemorySource>(std::string(bytes)), "cfg");
+    LongText line;
+    reader.readField(line);
+    return line;
+  }();
+  files.files[std::string(joinTexts(firstLine, kCallersLogSuffix).view())] = "";
+  TextReader log;
+  loadConfigAndOpenLog(files, config, log);
+  for (const LongText* field :
+       {&config.bbsPath, &config.sysopName, &config.bbsName, &config.statsName, &config.ansiFlag}) {
+    if (field->size() > 255) return "a value over 255 characters";
+    for (char c : field->view()) {
+      if (c == '\r' || c == 26) return "a value holds a line end or code 26";
+    }
+  }
+  if (!log.atEndOfFile()) return "the callers log was not opened at its start";
+  return "";
+}
+
+inline std::string screenOf(const CallStats& stats, const StatsConfig& config, DisplayKind kind) {
+  MemorySink sink;
+  TextWriter writer;
+  writer.openOnSink(sink, "display", false);
+  writeDisplayScreen(writer, stats, config, kind);
+  writer.close();
+  return sink.bytes();
+}
+
+// Configuration texts and counts taken from the bytes: four texts split at
+// code 0, then the counters two bytes each.
+inline std::string checkDisplay(std::string_view bytes) {
+  StatsConfig config;
+  LongText* texts[] = {&config.bbsName, &config.sysopName, &config.statsName, &config.bbsPath};
+  for (LongText* text : texts) {
+    const std::size_t zero = bytes.find('\0');
+    text->assign(bytes.substr(0, zero));
+    bytes.remove_prefix(zero == std::string_view::npos ? bytes.size() : zero + 1);
+  }
+  CallStats stats;
+  resetCallStats(stats);
+  auto next = [&bytes]() -> Counter {
+    if (bytes.size() < 2) return 0;
+    const auto value = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) |
+                                                  static_cast<unsigned char>(bytes[1]) << 8);
+    bytes.remove_prefix(2);
+    return static_cast<Counter>(value);
+  };
+  stats.firstDate.assign(std::string(static_cast<std::size_t>(next() & 15), '1'));
+  stats.lastDate.assign("00/00/00");
+  for (Counter& c : stats.hourCalls) c = next();
+  for (Counter& c : stats.baudCalls) c = next();
+  for (Counter& c : stats.nodeCalls) c = next();
+  for (Counter* c : {&stats.messagesEntered, &stats.exceededTime, &stats.doorBulletins,
+                     &stats.bulletinsRead, &stats.doorsExecuted, &stats.newUsers,
+                     &stats.totalCalls, &stats.wrongPasswords, &stats.droppedCarrier,
+                     &stats.keyboardTimeouts, &stats.lockedOutCalls, &stats.sysopPaged,
+                     &stats.filesUploaded, &stats.filesDownloaded}) {
+    *c = next();
+  }
+
+  const std::string ascii = screenOf(stats, config, DisplayKind::kAscii);
+  const std::string ansi = screenOf(stats, config, DisplayKind::kAnsi);
+  std::string plain;
+  std::size_t sequences = 0;
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\x1b') {
+      ++sequences;
+      i += 6;
+      continue;
+    }
+    plain += ansi[i];
+  }
+  // A configuration text may hold ESC itself; it goes into both files as it
+  // stands, and only then do the sequences no longer tell themselves apart.
+  bool textsHoldEscape = false;
+  for (const LongText* text : texts) textsHoldEscape |= text->view().find('\x1b') != std::string_view::npos;
+  if (!textsHoldEscape) {
+    if (sequences != 209) return "not 209 colour sequences";
+    if (plain != ascii + "\r\n") return "the ANSI screen is not the ASCII screen in colour";
+  }
+  if (ansi.size() != ascii.size() + 1465) return "the ANSI screen is not 1465 bytes longer";
+
+  bool countsFit = stats.totalCalls > -10000;
+  for (int node = 1; node <= 3; ++node) countsFit &= stats.nodeCalls[node] > -10000;
+  for (int baud = 0; baud <= 9; ++baud) countsFit &= stats.baudCalls[baud] > -10000;
+  for (Counter c : stats.hourCalls) countsFit &= c > -100 && c < 1000;
+  for (Counter c : {stats.messagesEntered, stats.exceededTime, stats.doorBulletins,
+                    stats.bulletinsRead, stats.doorsExecuted, stats.newUsers,
+                    stats.wrongPasswords, stats.droppedCarrier, stats.keyboardTimeouts,
+                    stats.lockedOutCalls, stats.sysopPaged, stats.filesUploaded,
+                    stats.filesDownloaded}) {
+    countsFit &= c > -100 && c < 1000;
+  }
+  // The three title lines, reckoned from the texts (which may hold line ends).
+  auto centred = [](std::size_t n) { return std::max<std::size_t>(n, centreWidth(n)); };
+  const std::size_t titles = centred(config.bbsName.size()) +
+                             std::max<std::size_t>(39, stats.firstDate.size()) + 3 +
+                             stats.lastDate.size() +
+                             centred(joinTexts("SysOp(s): ", config.sysopName).size());
+  if (countsFit && ascii.size() != 2308 + titles) return "the ASCII screen has the wrong size";
+  return "";
+}
+
+}  // namespace orb::fuzz

@@ -1,0 +1,33 @@
+// Replays the fuzzers' seed corpus and every input that once found a fault
+// through the same checks, so that each stays a regression test.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fuzz_checks.h"
+#include "program_runner.h"
+
+namespace orb {
+namespace {
+
+void replay(const std::string& target, std::string (*check)(std::string_view)) {
+  int inputs = 0;
+  for (const char* kind : {"corpus", "regressions"}) {
+    const std::filesystem::path dir =
+        std::filesystem::path(ORBSTATS_SOURCE_DIR) / "fuzz" / kind / target;
+    if (!std::filesystem::exists(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      EXPECT_EQ(check(testing::readFile(entry.path().string())), "") << entry.path();
+      ++inputs;
+    }
+  }
+  EXPECT_GT(inputs, 0) << "no inputs for " << target;
+}
+
+TEST(FuzzInputs, Scan) { replay("scan", fuzz::checkScan); }
+TEST(FuzzInputs, Config) { replay("config", fuzz::checkConfig); }
+TEST(FuzzInputs, Display) { replay("display", fuzz::checkDisplay); }
+
+}  // namespace
+}  // namespace orb
