@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan demo install bench fuzz clean
+.PHONY: all test asan memcheck demo install bench fuzz clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -16,6 +16,11 @@ test: all
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DORB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The end-to-end tests once more, with the program under valgrind's memcheck.
+memcheck: all
+	ORBSTATS_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full" \
+	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:Install.*'
 
 demo: all
 	bash examples/demo.sh $(BUILD)/OrbStats

@@ -8,6 +8,14 @@ runs=${RUNS:-5}
 cache=${ORBSTATS_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orbstats-bench}
 build=build-release
 
+if ! dpkg -s libbenchmark-dev >/dev/null 2>&1; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get install -y --no-install-recommends libbenchmark-dev >/dev/null
+  else
+    echo "make bench needs Google Benchmark: sudo apt-get install libbenchmark-dev" >&2
+    exit 1
+  fi
+fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF -DORB_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 mkdir -p "$cache"

@@ -52,6 +52,11 @@ std::vector<std::string> listDirectory(const std::string& path) {
   return names;
 }
 
+bool runsUnderWrapper() {
+  const char* wrapper = std::getenv("ORBSTATS_WRAPPER");
+  return wrapper != nullptr && wrapper[0] != '\0';
+}
+
 RunningProgram startProgram(const ProgramOptions& options) {
   int inputPipe[2];
   if (::pipe(inputPipe) != 0) std::abort();
@@ -72,13 +77,19 @@ RunningProgram startProgram(const ProgramOptions& options) {
     ::unsetenv("NO_COLOR");
     if (options.inChild) options.inChild();
     const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
+    std::vector<std::string> wrapper;
+    if (options.binary.empty() && runsUnderWrapper()) {
+      std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
+      for (std::string word; words >> word;) wrapper.push_back(word);
+    }
     std::vector<char*> argv;
+    for (std::string& word : wrapper) argv.push_back(word.data());
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& argument : options.arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(121);
   }
   ::close(inputPipe[0]);

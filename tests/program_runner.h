@@ -22,10 +22,14 @@ struct ProgramOptions {
   std::string input;                        // standard input; empty: /dev/null
   std::vector<std::string> environment;     // extra NAME=value entries
   std::function<void()> inChild;            // runs in the child before exec
-  std::string binary;                       // empty: the built OrbStats
+  std::string binary;                       // empty: the built OrbStats (see runsUnderWrapper)
 };
 
 ProgramRun runProgram(const ProgramOptions& options);
+
+// ORBSTATS_WRAPPER, such as "valgrind -q --error-exitcode=99", runs the built
+// program under another program; tests of limits and signals then skip.
+bool runsUnderWrapper();
 
 // A started program whose standard input stays open for writing.
 struct RunningProgram {

@@ -223,6 +223,7 @@ TEST_F(BbsDirectory, UnwritableDisplayFileOrDirectoryIsAccessDenied) {
 }
 
 TEST_F(BbsDirectory, AFailingWriteLeavesTheOldFileInPlace) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
   writeFile(bbsFile(), "old bulletin");
   // The host stops the file at 1000 bytes: the write fails with EFBIG.
   const ProgramRun result = run({"r"}, "", [] {
@@ -252,6 +253,7 @@ TEST_F(BbsDirectory, AFullDiskIsADiskWriteError) {
 }
 
 TEST_F(BbsDirectory, NoFileHandleLeft) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
 #ifdef ORB_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime itself needs file handles the limit takes away";
 #endif
@@ -312,6 +314,7 @@ bool waitForTemporaryFile(const std::string& dir) {
 }
 
 TEST_F(BbsDirectory, CtrlCInTheDialogKeepsTheOldConfiguration) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
   const std::string old = readFile(config());
   ProgramOptions options;
   options.directory = root_;
@@ -330,6 +333,7 @@ TEST_F(BbsDirectory, CtrlCInTheDialogKeepsTheOldConfiguration) {
 }
 
 TEST_F(BbsDirectory, CtrlCDuringTheScanKeepsTheOldDisplayFiles) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
   writeFile(bbsFile(), "old bulletin");
   // A log that never ends: the program is still scanning when Ctrl-C comes.
   const std::string log = bbs() + "/mwork/callers.log";
