@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "textio/buffered_line_cursor.h"
 
 namespace orb {
@@ -34,7 +38,7 @@ void skipSpaces(Input& log, int count) {
 }
 
 template <class Input>
-void decodeBaudFrom(char first, Input& log, int& baudCode) {
+constexpr void decodeBaudFrom(char first, Input& log, int& baudCode) {
   switch (first) {
     case '0': baudCode = 0; break;
     case '2': baudCode = 3; break;
@@ -72,6 +76,56 @@ void decodeBaudFrom(char first, Input& log, int& baudCode) {
   if (work.node != kNotYetKnown) countOne(stats.nodeCalls[work.node]);
 }
 
+// Past the `count`th space from `at` on, when the 16 bytes from there hold it
+// before the line end: a compare and a few bit operations, not a loop.
+bool skipSpacesAtOnce(const char* line, std::size_t length, const char* limit, int count,
+                      std::size_t& at) {
+#if defined(__SSE2__)
+  if (limit - (line + at) < 16) return false;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+  unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+  if (length - at < 16) spaces &= (1u << (length - at)) - 1;  // only before the line end
+  for (int i = 1; i < count; ++i) spaces &= spaces - 1;
+  if (spaces == 0) return false;
+  at += static_cast<std::size_t>(__builtin_ctz(spaces)) + 1;
+  return true;
+#else
+  (void)line, (void)length, (void)limit, (void)count, (void)at;
+  return false;
+#endif
+}
+
+// The baud text's second character, already read; notes whether it was asked for.
+struct ReadCharacter {
+  char c;
+  bool taken = false;
+  constexpr char readChar() {
+    taken = true;
+    return c;
+  }
+};
+
+// decodeBaudFrom for every first and second character, worked out once, so
+// that a whole details line is decoded by looking up rather than branching.
+struct BaudTables {
+  static constexpr signed char kKeep = -1;  // the code stays as it was
+  bool readsSecond[256]{};
+  signed char code[256][256]{};
+
+  constexpr BaudTables() {
+    for (int first = 0; first < 256; ++first) {
+      for (int second = 0; second < 256; ++second) {
+        ReadCharacter next{static_cast<char>(second)};
+        int result = kKeep;
+        decodeBaudFrom(static_cast<char>(first), next, result);
+        code[first][second] = static_cast<signed char>(result);
+        readsSecond[first] = next.taken;
+      }
+    }
+  }
+};
+constexpr BaudTables kBaudTables;
+
 template <class Input>
 void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
   countOne(stats.totalCalls);
@@ -92,27 +146,18 @@ void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
   countDatedCall(stats, work);
 }
 
-// The baud text's second character, already read.
-struct ReadCharacter {
-  char c;
-  char readChar() const { return c; }
-};
 
 // A details line of `length` characters, whole in the buffer: the same reads
 // as scanCallRecord from its skipPastSpaces on, straight on the characters.
 // Returns false, having changed nothing, when a single-character read would
 // take the line end; such a record takes the general pass.
-bool scanWholeDetailsLine(const char* line, std::size_t length, CallStats& stats,
-                          WorkingValues& work) {
+bool scanWholeDetailsLine(const char* line, std::size_t length, const char* limit,
+                          CallStats& stats, WorkingValues& work) {
   std::size_t at = 0;
-  // Past `count` spaces, or to the line end. The usual run of exactly
-  // `count` spaces is taken in one step.
-  auto skip = [&](std::size_t count) {
-    if (at + count <= length && std::memcmp(line + at, "     ", count) == 0) {
-      at += count;
-      return;
-    }
-    for (std::size_t spaces = 0; spaces < count && at < length;) spaces += line[at++] == ' ';
+  // Past `count` spaces, or to the line end.
+  auto skip = [&](int count) {
+    if (skipSpacesAtOnce(line, length, limit, count, at)) return;
+    for (int spaces = 0; spaces < count && at < length;) spaces += line[at++] == ' ';
   };
   skip(5);
   if (at == length) {
@@ -127,13 +172,11 @@ bool scanWholeDetailsLine(const char* line, std::size_t length, CallStats& stats
   at += timeLength;
   skip(2);
   if (at == length) return false;
-  const char baud = line[at++];
-  char baudSecond = '\0';
-  if (baud == '1' || baud == '3') {
-    if (at == length) return false;
-    baudSecond = line[at++];
-  }
-  while (at < length && line[at] != ' ') ++at;  // the rest of the baud text holds no space
+  const auto baud = static_cast<unsigned char>(line[at++]);
+  const bool readsSecond = kBaudTables.readsSecond[baud];
+  if (readsSecond && at == length) return false;
+  const auto baudSecond = static_cast<unsigned char>(at < length ? line[at] : '\0');
+  at += readsSecond;
   skip(4);
   if (at == length) return false;
   const char node = line[at];
@@ -141,8 +184,8 @@ bool scanWholeDetailsLine(const char* line, std::size_t length, CallStats& stats
   countOne(stats.totalCalls);
   work.dateText.assign({line + dateAt, dateLength});
   work.timeText.assign({line + timeAt, timeLength});
-  ReadCharacter second{baudSecond};
-  decodeBaudFrom(baud, second, work.baudCode);
+  const int baudCode = kBaudTables.code[baud][baudSecond];
+  if (baudCode != BaudTables::kKeep) work.baudCode = baudCode;
   decodeNode(node, work.node);
   countDatedCall(stats, work);
   return true;
@@ -341,8 +384,8 @@ void scanCallersLog(TextReader& log, CallStats& stats) {
         } else {
           cursor.moveTo(next);
           const char* detailsEnd = cursor.nextLineEnd();
-          if (scanWholeDetailsLine(next, static_cast<std::size_t>(detailsEnd - next), stats,
-                                   work)) {
+          if (scanWholeDetailsLine(next, static_cast<std::size_t>(detailsEnd - next),
+                                   window.limit, stats, work)) {
             cursor.moveTo(detailsEnd[1] == kLineFeed ? detailsEnd + 2 : detailsEnd + 1);
             continue;
           }

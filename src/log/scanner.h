@@ -25,8 +25,7 @@ inline void decodeHour(const TimeText& timeText, int& hour) {
   // hour with; the first-character rule still applies to what there is.
   if (timeText.size() >= 2 && timeText[1] >= '0' && timeText[1] <= '9') hour = timeText[1] - '0';
   if (timeText.empty() || hour == kNotYetKnown) return;
-  if (timeText[0] == '1') hour += 10;
-  if (timeText[0] == '2') hour += 20;
+  hour += (timeText[0] == '1') * 10 + (timeText[0] == '2') * 20;
   if (hour >= kHours) hour = kHourOutOfRange;
 }
 
