@@ -21,38 +21,38 @@ struct Random {
   std::uint32_t below(std::uint32_t n) { return next() % n; }
 };
 
-constexpr std::string_view kBauds[] = {"0",     "300",   "1200",  "2400",  "4800",  "9600",
+constexpr std::string_view kBauds[] = {"0",     "300",   "1200",  "2400",  "4800",   "9600",
                                        "14400", "19200", "38400", "56700", "115200", "28800"};
 // Weights of the baud texts above: mostly the fast modems of the late nineties.
 constexpr int kBaudWeights[] = {3, 1, 2, 6, 4, 10, 20, 8, 14, 25, 2, 5};
 
 // The words in column 5 and on; the comments name the counter each triggers.
 constexpr std::string_view kEvents[] = {
-    "Caller locked out",              // lockedOutCalls
-    "Changed terminal settings",      // none ("C", no "ler")
-    "New user added to the file",     // newUsers
-    "New user application aborted",   // none
-    "Requested SysOp chat",           // sysopPaged
-    "Read bulletin #3",               // bulletinsRead
-    "Read Door bulletin 2",           // doorBulletins
-    "Entered message #1234",          // messagesEntered
-    "Exceeded time limit",            // exceededTime
-    "Executed door LORD",             // doorsExecuted
-    "Erased message #12",             // none ("E", column 7 "a")
-    "Keyboard inactivity time-out",   // keyboardTimeouts
-    "Lost carrier",                   // droppedCarrier
-    "Downloaded ORBSTATS.ZIP",        // filesDownloaded
-    "Uploaded NEWFILE.ZIP",           // filesUploaded
-    "Invalid password attempt",       // wrongPasswords
-    "Joined conference 2",            // none
-    "Message area changed to 4",      // none
-    "Hung up normally",               // none
+    "Caller locked out",             // lockedOutCalls
+    "Changed terminal settings",     // none ("C", no "ler")
+    "New user added to the file",    // newUsers
+    "New user application aborted",  // none
+    "Requested SysOp chat",          // sysopPaged
+    "Read bulletin #3",              // bulletinsRead
+    "Read Door bulletin 2",          // doorBulletins
+    "Entered message #1234",         // messagesEntered
+    "Exceeded time limit",           // exceededTime
+    "Executed door LORD",            // doorsExecuted
+    "Erased message #12",            // none ("E", column 7 "a")
+    "Keyboard inactivity time-out",  // keyboardTimeouts
+    "Lost carrier",                  // droppedCarrier
+    "Downloaded ORBSTATS.ZIP",       // filesDownloaded
+    "Uploaded NEWFILE.ZIP",          // filesUploaded
+    "Invalid password attempt",      // wrongPasswords
+    "Joined conference 2",           // none
+    "Message area changed to 4",     // none
+    "Hung up normally",              // none
 };
 constexpr int kEventWeights[] = {1, 2, 1, 1, 2, 6, 2, 5, 2, 4, 1, 2, 3, 8, 3, 2, 4, 4, 10};
 
-constexpr std::string_view kNames[] = {"John Smith",  "Mary Jones",   "Bob Wilson", "Ann Taylor",
-                                       "Joe Sysop",   "Kim Brown",    "Lee Walker", "Pat Miller",
-                                       "Sam Carter",  "Dana Roberts", "Chris Lane", "Terry Hall"};
+constexpr std::string_view kNames[] = {"John Smith", "Mary Jones",   "Bob Wilson", "Ann Taylor",
+                                       "Joe Sysop",  "Kim Brown",    "Lee Walker", "Pat Miller",
+                                       "Sam Carter", "Dana Roberts", "Chris Lane", "Terry Hall"};
 
 template <std::size_t N>
 int pickWeighted(Random& random, const int (&weights)[N]) {
@@ -65,7 +65,6 @@ int pickWeighted(Random& random, const int (&weights)[N]) {
   }
   return 0;
 }
-
 
 // Hands the log to `put` a call at a time until at least `size` bytes are out.
 template <class Put>

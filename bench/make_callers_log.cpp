@@ -31,10 +31,20 @@ std::uint64_t parseSize(const char* text) {
   char* end = nullptr;
   double value = std::strtod(text, &end);
   switch (*end) {
-    case 'K': case 'k': value *= 1024; break;
-    case 'M': case 'm': value *= 1024 * 1024; break;
-    case 'G': case 'g': value *= 1024.0 * 1024 * 1024; break;
-    default: break;
+    case 'K':
+    case 'k':
+      value *= 1024;
+      break;
+    case 'M':
+    case 'm':
+      value *= 1024 * 1024;
+      break;
+    case 'G':
+    case 'g':
+      value *= 1024.0 * 1024 * 1024;
+      break;
+    default:
+      break;
   }
   return static_cast<std::uint64_t>(value);
 }
@@ -47,7 +57,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   static Output out;
-  orb::bench::generateCallersLog(parseSize(argv[1]), argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0,
+  orb::bench::generateCallersLog(parseSize(argv[1]),
+                                 argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0,
                                  [](std::string_view record) { out.put(record); });
   return 0;
 }

@@ -121,11 +121,11 @@ inline std::string checkDisplay(std::string_view bytes) {
   for (Counter& c : stats.hourCalls) c = next();
   for (Counter& c : stats.baudCalls) c = next();
   for (Counter& c : stats.nodeCalls) c = next();
-  for (Counter* c : {&stats.messagesEntered, &stats.exceededTime, &stats.doorBulletins,
-                     &stats.bulletinsRead, &stats.doorsExecuted, &stats.newUsers,
-                     &stats.totalCalls, &stats.wrongPasswords, &stats.droppedCarrier,
-                     &stats.keyboardTimeouts, &stats.lockedOutCalls, &stats.sysopPaged,
-                     &stats.filesUploaded, &stats.filesDownloaded}) {
+  for (Counter* c :
+       {&stats.messagesEntered, &stats.exceededTime, &stats.doorBulletins, &stats.bulletinsRead,
+        &stats.doorsExecuted, &stats.newUsers, &stats.totalCalls, &stats.wrongPasswords,
+        &stats.droppedCarrier, &stats.keyboardTimeouts, &stats.lockedOutCalls, &stats.sysopPaged,
+        &stats.filesUploaded, &stats.filesDownloaded}) {
     *c = next();
   }
 
@@ -144,7 +144,8 @@ inline std::string checkDisplay(std::string_view bytes) {
   // A configuration text may hold ESC itself; it goes into both files as it
   // stands, and only then do the sequences no longer tell themselves apart.
   bool textsHoldEscape = false;
-  for (const LongText* text : texts) textsHoldEscape |= text->view().find('\x1b') != std::string_view::npos;
+  for (const LongText* text : texts)
+    textsHoldEscape |= text->view().find('\x1b') != std::string_view::npos;
   if (!textsHoldEscape) {
     if (sequences != 209) return "not 209 colour sequences";
     if (plain != ascii + "\r\n") return "the ANSI screen is not the ASCII screen in colour";
@@ -156,18 +157,16 @@ inline std::string checkDisplay(std::string_view bytes) {
   for (int baud = 0; baud <= 9; ++baud) countsFit &= stats.baudCalls[baud] > -10000;
   for (Counter c : stats.hourCalls) countsFit &= c > -100 && c < 1000;
   for (Counter c : {stats.messagesEntered, stats.exceededTime, stats.doorBulletins,
-                    stats.bulletinsRead, stats.doorsExecuted, stats.newUsers,
-                    stats.wrongPasswords, stats.droppedCarrier, stats.keyboardTimeouts,
-                    stats.lockedOutCalls, stats.sysopPaged, stats.filesUploaded,
-                    stats.filesDownloaded}) {
+                    stats.bulletinsRead, stats.doorsExecuted, stats.newUsers, stats.wrongPasswords,
+                    stats.droppedCarrier, stats.keyboardTimeouts, stats.lockedOutCalls,
+                    stats.sysopPaged, stats.filesUploaded, stats.filesDownloaded}) {
     countsFit &= c > -100 && c < 1000;
   }
   // The three title lines, reckoned from the texts (which may hold line ends).
   auto centred = [](std::size_t n) { return std::max<std::size_t>(n, centreWidth(n)); };
-  const std::size_t titles = centred(config.bbsName.size()) +
-                             std::max<std::size_t>(39, stats.firstDate.size()) + 3 +
-                             stats.lastDate.size() +
-                             centred(joinTexts("SysOp(s): ", config.sysopName).size());
+  const std::size_t titles =
+      centred(config.bbsName.size()) + std::max<std::size_t>(39, stats.firstDate.size()) + 3 +
+      stats.lastDate.size() + centred(joinTexts("SysOp(s): ", config.sysopName).size());
   if (countsFit && ascii.size() != 2308 + titles) return "the ASCII screen has the wrong size";
   return "";
 }

@@ -25,9 +25,15 @@ void replay(const std::string& target, std::string (*check)(std::string_view)) {
   EXPECT_GT(inputs, 0) << "no inputs for " << target;
 }
 
-TEST(FuzzInputs, Scan) { replay("scan", fuzz::checkScan); }
-TEST(FuzzInputs, Config) { replay("config", fuzz::checkConfig); }
-TEST(FuzzInputs, Display) { replay("display", fuzz::checkDisplay); }
+TEST(FuzzInputs, Scan) {
+  replay("scan", fuzz::checkScan);
+}
+TEST(FuzzInputs, Config) {
+  replay("config", fuzz::checkConfig);
+}
+TEST(FuzzInputs, Display) {
+  replay("display", fuzz::checkDisplay);
+}
 
 }  // namespace
 }  // namespace orb

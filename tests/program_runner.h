@@ -19,10 +19,10 @@ struct ProgramRun {
 struct ProgramOptions {
   std::string directory;
   std::vector<std::string> arguments;
-  std::string input;                        // standard input; empty: /dev/null
-  std::vector<std::string> environment;     // extra NAME=value entries
-  std::function<void()> inChild;            // runs in the child before exec
-  std::string binary;                       // empty: the built OrbStats (see runsUnderWrapper)
+  std::string input;                     // standard input; empty: /dev/null
+  std::vector<std::string> environment;  // extra NAME=value entries
+  std::function<void()> inChild;         // runs in the child before exec
+  std::string binary;                    // empty: the built OrbStats (see runsUnderWrapper)
 };
 
 ProgramRun runProgram(const ProgramOptions& options);

@@ -2,13 +2,12 @@
 // `OrbStats r`, the files it leaves behind and its exit code.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
@@ -34,11 +33,13 @@ const std::string kLog =
 const std::string kUsage =
     "\r\n\r\n" + std::string(34, ' ') + "Orb Software\r\n\r\n" + std::string(36, ' ') +
     "presents\r\n\r\n" + std::string(33, ' ') + "Orb SysOp Stats\r\n\r\n\r\n\r\n" +
-    std::string(21, ' ') + " Please enter <C> to configure OrbStats\r\n" +
-    std::string(21, ' ') + " Pelase enter <R> to run OrbStats.     \r\n\r\n" +
-    std::string(31, ' ') + " Example |  OrbStats c\r\n\r\nThanks for using Orb SysOp Stats!!!!\r\n";
+    std::string(21, ' ') + " Please enter <C> to configure OrbStats\r\n" + std::string(21, ' ') +
+    " Pelase enter <R> to run OrbStats.     \r\n\r\n" + std::string(31, ' ') +
+    " Example |  OrbStats c\r\n\r\nThanks for using Orb SysOp Stats!!!!\r\n";
 
-bool runningAsRoot() { return ::geteuid() == 0; }
+bool runningAsRoot() {
+  return ::geteuid() == 0;
+}
 
 // Permission failures only show for a user the system checks; root is not one.
 void becomeUnprivileged() {
@@ -141,8 +142,9 @@ TEST_F(BbsDirectory, OnlyTheAsciiFileUnlessExactlyY) {
     EXPECT_EQ(result.exitCode, 0) << flag;
     EXPECT_TRUE(fileExists(bbsFile())) << flag;
     EXPECT_FALSE(fileExists(ansFile())) << flag;
-    EXPECT_NE(result.output.find("Now generating ASCII display ...\r\n\r\n\r\nStats files complete."),
-              std::string::npos);
+    EXPECT_NE(
+        result.output.find("Now generating ASCII display ...\r\n\r\n\r\nStats files complete."),
+        std::string::npos);
   }
 }
 
@@ -173,7 +175,7 @@ TEST_F(BbsDirectory, MissingFilesAndDirectories) {
     const char* what;
     std::string removed;  // under the scratch directory
     int code;
-    std::string report;   // with BBS standing for the BBS directory
+    std::string report;  // with BBS standing for the BBS directory
     bool bannerShown;
   } cases[] = {
       {"configuration", "OrbStats.CFG", 2, "Runtime error 002 at open OrbStats.CFG.\r\n", false},
@@ -321,8 +323,7 @@ TEST_F(BbsDirectory, CtrlCInTheDialogKeepsTheOldConfiguration) {
   options.arguments = {"c"};
   testing::RunningProgram running = testing::startProgram(options);
   const std::string typed = "C:\\NEW\nJoe\nBBS\n";
-  ASSERT_EQ(::write(running.input, typed.data(), typed.size()),
-            static_cast<ssize_t>(typed.size()));
+  ASSERT_EQ(::write(running.input, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   ASSERT_TRUE(waitForTemporaryFile(root_));
   ::kill(running.pid, SIGINT);
   const ProgramRun result = testing::finishProgram(running);

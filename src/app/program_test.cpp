@@ -8,18 +8,21 @@
 namespace orb {
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string c(int value) { return colourSequence(value); }
+std::string blanks(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+std::string c(int value) {
+  return colourSequence(value);
+}
 
 const std::string kClear = "\x1b[H\x1b[2J";
 const std::string kStartUp = kClear + "\r\n\r\n";
-const std::string kFarewell =
-    "\r\n" + c(133) + "Thanks for using Orb SysOp Stats!!!!\r\n" + c(7);
+const std::string kFarewell = "\r\n" + c(133) + "Thanks for using Orb SysOp Stats!!!!\r\n" + c(7);
 
 std::string usageScreen() {
-  return kStartUp + kClear + c(132) + blanks(34) + "Orb Software\r\n" + c(3) + "\r\n" +
-         blanks(36) + "presents\r\n\r\n" + blanks(33) + "Orb SysOp Stats\r\n\r\n\r\n\r\n" +
-         blanks(21) + " Please enter <C> to configure OrbStats\r\n" + blanks(21) +
+  return kStartUp + kClear + c(132) + blanks(34) + "Orb Software\r\n" + c(3) + "\r\n" + blanks(36) +
+         "presents\r\n\r\n" + blanks(33) + "Orb SysOp Stats\r\n\r\n\r\n\r\n" + blanks(21) +
+         " Please enter <C> to configure OrbStats\r\n" + blanks(21) +
          " Pelase enter <R> to run OrbStats.     \r\n\r\n" + blanks(31) +
          " Example |  OrbStats c\r\n" + c(14) + kFarewell;
 }
@@ -34,11 +37,11 @@ TEST(Program, UsageScreenForEveryOtherArgument) {
 }
 
 std::string runScreen(bool ansi, const std::string& range) {
-  std::string screen = kStartUp + "\r\n" + c(13) + blanks(34) + "Orb Software\r\n\r\n" + c(9) +
-                       blanks(36) + "Presents\r\n\r\n" + c(129) + blanks(33) +
-                       "Orb SysOp Stats\r\n" + c(12) + "\r\n\r\nNow reading CALLERS.LOG . . . \r\n\r\n" +
-                       "Preparing statistics for CALLERS.LOG  " + range + "\r\n" + c(7) + "\r\n" +
-                       c(3) + "Now generating ASCII display ...\r\n\r\n";
+  std::string screen =
+      kStartUp + "\r\n" + c(13) + blanks(34) + "Orb Software\r\n\r\n" + c(9) + blanks(36) +
+      "Presents\r\n\r\n" + c(129) + blanks(33) + "Orb SysOp Stats\r\n" + c(12) +
+      "\r\n\r\nNow reading CALLERS.LOG . . . \r\n\r\n" + "Preparing statistics for CALLERS.LOG  " +
+      range + "\r\n" + c(7) + "\r\n" + c(3) + "Now generating ASCII display ...\r\n\r\n";
   if (ansi) screen += c(5) + "Now generating ANSI display . . . \r\n" + c(7);
   return screen + "\r\nStats files complete.\r\n" + kFarewell;
 }

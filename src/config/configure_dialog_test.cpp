@@ -64,8 +64,7 @@ TEST(ConfigureDialog, InputEndingEarlyLeavesTheOldFile) {
 
 TEST(LoadConfig, ReadsFiveLinesAndOpensTheCallersLog) {
   MemoryFileSystem files;
-  files.files["OrbStats.CFG"] =
-      "C:\\BBS\r\nJoe\r\nOrb\r\nMyStats\r\nY\r\n";
+  files.files["OrbStats.CFG"] = "C:\\BBS\r\nJoe\r\nOrb\r\nMyStats\r\nY\r\n";
   files.files["C:\\BBS\\mwork\\callers.log"] = "log";
   StatsConfig config;
   TextReader log;

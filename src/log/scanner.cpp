@@ -40,25 +40,49 @@ void skipSpaces(Input& log, int count) {
 template <class Input>
 constexpr void decodeBaudFrom(char first, Input& log, int& baudCode) {
   switch (first) {
-    case '0': baudCode = 0; break;
-    case '2': baudCode = 3; break;
-    case '4': baudCode = 4; break;
-    case '5': baudCode = 9; break;
-    case '9': baudCode = 5; break;
+    case '0':
+      baudCode = 0;
+      break;
+    case '2':
+      baudCode = 3;
+      break;
+    case '4':
+      baudCode = 4;
+      break;
+    case '5':
+      baudCode = 9;
+      break;
+    case '9':
+      baudCode = 5;
+      break;
     case '1':
       switch (log.readChar()) {
-        case '2': baudCode = 2; break;
-        case '4': baudCode = 6; break;
-        case '9': baudCode = 7; break;
-        case '1': baudCode = 10; break;
-        default: break;
+        case '2':
+          baudCode = 2;
+          break;
+        case '4':
+          baudCode = 6;
+          break;
+        case '9':
+          baudCode = 7;
+          break;
+        case '1':
+          baudCode = 10;
+          break;
+        default:
+          break;
       }
       break;
     case '3':
       switch (log.readChar()) {
-        case '0': baudCode = 1; break;
-        case '8': baudCode = 8; break;
-        default: break;
+        case '0':
+          baudCode = 1;
+          break;
+        case '8':
+          baudCode = 8;
+          break;
+        default:
+          break;
       }
       break;
     default:
@@ -83,7 +107,8 @@ bool skipSpacesAtOnce(const char* line, std::size_t length, const char* limit, i
 #if defined(__SSE2__)
   if (limit - (line + at) < 16) return false;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
-  unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+  unsigned spaces =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
   if (length - at < 16) spaces &= (1u << (length - at)) - 1;  // only before the line end
   for (int i = 1; i < count; ++i) spaces &= spaces - 1;
   if (spaces == 0) return false;
@@ -146,13 +171,12 @@ void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
   countDatedCall(stats, work);
 }
 
-
 // A details line of `length` characters, whole in the buffer: the same reads
 // as scanCallRecord from its skipPastSpaces on, straight on the characters.
 // Returns false, having changed nothing, when a single-character read would
 // take the line end; such a record takes the general pass.
-bool scanWholeDetailsLine(const char* line, std::size_t length, const char* limit,
-                          CallStats& stats, WorkingValues& work) {
+bool scanWholeDetailsLine(const char* line, std::size_t length, const char* limit, CallStats& stats,
+                          WorkingValues& work) {
   std::size_t at = 0;
   // Past `count` spaces, or to the line end.
   auto skip = [&](int count) {
@@ -273,9 +297,17 @@ struct EventCounters {
   Counter none = 0;
 
   explicit EventCounters(CallStats& s)
-      : slot{&none,           &s.keyboardTimeouts, &s.droppedCarrier, &s.filesDownloaded,
-             &s.filesUploaded, &s.wrongPasswords,   &s.messagesEntered, &s.exceededTime,
-             &s.doorsExecuted, &s.sysopPaged,       &none} {}
+      : slot{&none,
+             &s.keyboardTimeouts,
+             &s.droppedCarrier,
+             &s.filesDownloaded,
+             &s.filesUploaded,
+             &s.wrongPasswords,
+             &s.messagesEntered,
+             &s.exceededTime,
+             &s.doorsExecuted,
+             &s.sysopPaged,
+             &none} {}
 };
 
 // Column 7 as the rules see it: "t", "c", "e", "q" or anything else.
@@ -334,7 +366,7 @@ bool scanWholeEventLine(const char* line, std::size_t length, CallStats& stats,
       if (at + 3 <= length && equals3(line + at, "add")) countOne(stats.newUsers);
       return true;
     }
-    default:  // "R" without "q" in column 7
+    default:                         // "R" without "q" in column 7
       if (length < 9) return false;  // columns 8 and 9 would be the line end
       countOne(length >= 12 && equals3(line + 9, "Doo") ? stats.doorBulletins
                                                         : stats.bulletinsRead);
@@ -354,7 +386,9 @@ void scanPass(Input& log, CallStats& stats, WorkingValues& work) {
 
 }  // namespace
 
-void skipPastSpaces(TextReader& log, int count) { skipSpaces(log, count); }
+void skipPastSpaces(TextReader& log, int count) {
+  skipSpaces(log, count);
+}
 
 void decodeBaud(char first, TextReader& log, int& baudCode) {
   decodeBaudFrom(first, log, baudCode);
@@ -384,8 +418,8 @@ void scanCallersLog(TextReader& log, CallStats& stats) {
         } else {
           cursor.moveTo(next);
           const char* detailsEnd = cursor.nextLineEnd();
-          if (scanWholeDetailsLine(next, static_cast<std::size_t>(detailsEnd - next),
-                                   window.limit, stats, work)) {
+          if (scanWholeDetailsLine(next, static_cast<std::size_t>(detailsEnd - next), window.limit,
+                                   stats, work)) {
             cursor.moveTo(detailsEnd[1] == kLineFeed ? detailsEnd + 2 : detailsEnd + 1);
             continue;
           }

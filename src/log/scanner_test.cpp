@@ -12,8 +12,8 @@ namespace {
 // Every non-zero counter and both dates, in a fixed order, so that a case
 // also catches counts nobody expected.
 std::string describe(const CallStats& s) {
-  std::string out = "first=" + std::string(s.firstDate.view()) +
-                    " last=" + std::string(s.lastDate.view());
+  std::string out =
+      "first=" + std::string(s.firstDate.view()) + " last=" + std::string(s.lastDate.view());
   auto add = [&](const std::string& name, Counter value) {
     if (value != 0) out += " " + name + "=" + std::to_string(value);
   };
@@ -79,8 +79,7 @@ const ScanCase kCases[] = {
      // hour 12, then 12+10 = 22, then 22 again, then 9
      "first=01/01/99 last=01/01/99 total=4 hour9=1 hour12=1 hour22=2 baud3=4 node2=3 node3=1"},
     {"on the first record an unknown character counts nowhere",
-     call("01/01/99", "xx:00", "7200", '0'),
-     "first=01/01/99 last=01/01/99 total=1"},
+     call("01/01/99", "xx:00", "7200", '0'), "first=01/01/99 last=01/01/99 total=1"},
     {"hours 24 and up count in no hour, and stay out until a digit",
      call("01/01/99", "25:00", "2400", '1') + call("01/01/99", "1x:00", "2400", '1') +
          call("01/01/99", "03:00", "2400", '1'),
@@ -110,36 +109,33 @@ const ScanCase kCases[] = {
      "first=12/31/99 last=00/00/00 messagesEntered=1 exceededTime=1 doorBulletins=1 "
      "bulletinsRead=2 doorsExecuted=1 newUsers=1 wrongPasswords=1 droppedCarrier=1 "
      "keyboardTimeouts=1 lockedOutCalls=1 sysopPaged=1 filesUploaded=1 filesDownloaded=1"},
-    {"lines too short for column 5 or 7",
-     "abc\r\n    \r\n    E\r\n    Eq\r\n    Rq\r\n",
+    {"lines too short for column 5 or 7", "abc\r\n    \r\n    E\r\n    Eq\r\n    Rq\r\n",
      // "    Rq": no column 7, so no "q" there; the two reads take CR and LF and
      // the field comes from past the line end, which is the end of the log
      "first=12/31/99 last=00/00/00 bulletinsRead=1"},
     {"an empty line makes the next line classified by its third character",
      "\r\nabD\r\n    Lost carrier\r\n",
      "first=12/31/99 last=00/00/00 droppedCarrier=1 filesDownloaded=1"},
-    {"an empty line swallows a call record",
-     "\r\n" + call("01/01/99", "12:00", "2400", '1'),
+    {"an empty line swallows a call record", "\r\n" + call("01/01/99", "12:00", "2400", '1'),
      "first=12/31/99 last=00/00/00"},
     {"code 26 ends the scan", "    Lost carrier\r\n\x1a    Lost carrier\r\n",
      "first=12/31/99 last=00/00/00 droppedCarrier=1"},
     {"code 26 inside a call record is read like any character",
-     "*\r\n     01/01/99 12:00  \x1a" "400    1\r\n    Lost carrier\r\n",
+     "*\r\n     01/01/99 12:00  \x1a"
+     "400    1\r\n    Lost carrier\r\n",
      // the baud character is the code 26 itself; the node digit is found behind it
      "first=01/01/99 last=01/01/99 total=1 hour12=1 node1=1 droppedCarrier=1"},
     {"a log that ends after a call line", call("01/01/99", "12:00", "2400", '1') + "*\r\n",
      "first=01/01/99 last=01/01/99 total=2 hour12=1 baud3=1 node1=1"},
-    {"a details line with fewer than five spaces",
-     "*\r\n  short\r\n    Lost carrier\r\n",
+    {"a details line with fewer than five spaces", "*\r\n  short\r\n    Lost carrier\r\n",
      "first=12/31/99 last=00/00/00 total=1 droppedCarrier=1"},
-    {"a details line with nothing after its fifth space",
-     "*\r\n     \r\n    Lost carrier\r\n",
+    {"a details line with nothing after its fifth space", "*\r\n     \r\n    Lost carrier\r\n",
      "first=12/31/99 last=00/00/00 total=1 droppedCarrier=1"},
     {"a details line that ends after its date",
      // The time field takes LF and four blanks of the next line; the skips go on
      // through it ("Lost", 1 space, "carrier", line end) and into "    x".
      call("01/01/99", "12:00", "2400", '1') + "*\r\n     02/02/99\r\n    Lost carrier\r\n"
-         "    x\r\n    Keyboard\r\n",
+                                              "    x\r\n    Keyboard\r\n",
      "first=01/01/99 last=02/02/99 total=2 hour12=2 baud3=2 node1=2 keyboardTimeouts=1"},
     {"three spaces between time and baud text",
      call("01/01/99", "12:00", "9600", '1') + "*\r\n     01/01/99 13:00   2400    2\r\n",
@@ -179,7 +175,9 @@ TEST(ScanCallersLog, CountersWrapPast32767) {
 
 TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
   // A fixed pseudo-random byte soup rich in the characters the rules look at.
-  const std::string alphabet = "*\r\n \x1a" "0123456789:/CNREKLDUIqtcelerDooadd";
+  const std::string alphabet =
+      "*\r\n \x1a"
+      "0123456789:/CNREKLDUIqtcelerDooadd";
   std::uint32_t state = 12345;
   for (int round = 0; round < 200; ++round) {
     std::string log;
@@ -210,9 +208,10 @@ TEST(DecodeHour, SecondDigitAndFirstCharacter) {
     int before;
     int after;
   } cases[] = {
-      {"00:00", 5, 0}, {"09:59", 5, 9}, {" 9:59", 5, 9},  {"13:00", 5, 13}, {"23:00", 5, 23},
-      {"24:00", 5, kHourOutOfRange},    {"1:", 5, 15},    {"2", 3, 23},     {"", 7, 7},
-      {"x", 7, 7},     {"1x", 3, 13},   {"1x", kNotYetKnown, kNotYetKnown},
+      {"00:00", 5, 0},  {"09:59", 5, 9},  {" 9:59", 5, 9},
+      {"13:00", 5, 13}, {"23:00", 5, 23}, {"24:00", 5, kHourOutOfRange},
+      {"1:", 5, 15},    {"2", 3, 23},     {"", 7, 7},
+      {"x", 7, 7},      {"1x", 3, 13},    {"1x", kNotYetKnown, kNotYetKnown},
   };
   for (const Case& c : cases) {
     int hour = c.before;
@@ -241,14 +240,37 @@ namespace {
 // which a reader fed one byte at a time always takes.
 TEST(ScanCallersLog, WholeLinesInTheBufferCountAsTheCharacterRules) {
   const std::string pieces[] = {
-      "*\r\n",      "* Call #12: Joe\r\n",          "     01/02/99 13:45  9600    1  Joe\r\n",
-      "     12/31/98  9:05  14400    3  Ann\r\n",     "     01/02/99 13:45  33600    2\r\n",
-      "     01/02/99\r\n",                            "     \r\n", "  x\r\n", "\r\n", "\n",
-      "    Caller locked out\r\n", "    New user added\r\n", "    Requested chat\r\n",
-      "    Read bulletin 3\r\n", "    Read Door bulletin\r\n", "    Read\r\n", "    Rea\r\n",
-      "    Entered message\r\n", "    Exceeded\r\n", "    Executed door\r\n", "    Lost\r\n",
-      "    Keyboard\r\n", "    Downloaded\r\n", "    Uploaded\r\n", "    Invalid\r\n",
-      "    E\r\n", "    R", "\x1a", "1", " ", "\r",
+      "*\r\n",
+      "* Call #12: Joe\r\n",
+      "     01/02/99 13:45  9600    1  Joe\r\n",
+      "     12/31/98  9:05  14400    3  Ann\r\n",
+      "     01/02/99 13:45  33600    2\r\n",
+      "     01/02/99\r\n",
+      "     \r\n",
+      "  x\r\n",
+      "\r\n",
+      "\n",
+      "    Caller locked out\r\n",
+      "    New user added\r\n",
+      "    Requested chat\r\n",
+      "    Read bulletin 3\r\n",
+      "    Read Door bulletin\r\n",
+      "    Read\r\n",
+      "    Rea\r\n",
+      "    Entered message\r\n",
+      "    Exceeded\r\n",
+      "    Executed door\r\n",
+      "    Lost\r\n",
+      "    Keyboard\r\n",
+      "    Downloaded\r\n",
+      "    Uploaded\r\n",
+      "    Invalid\r\n",
+      "    E\r\n",
+      "    R",
+      "\x1a",
+      "1",
+      " ",
+      "\r",
   };
   std::uint32_t state = 99;
   auto next = [&state] {

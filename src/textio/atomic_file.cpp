@@ -27,7 +27,8 @@ std::string followLink(const std::string& target) {
 void requireReplaceable(const std::string& target, std::string_view shownName) {
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) return;  // a new file
-  if (S_ISDIR(info.st_mode)) failFromErrno(EISDIR, IoDirection::kWrite, target, "create", shownName);
+  if (S_ISDIR(info.st_mode))
+    failFromErrno(EISDIR, IoDirection::kWrite, target, "create", shownName);
   if (::access(target.c_str(), W_OK) != 0) {
     failFromErrno(errno, IoDirection::kWrite, target, "create", shownName);
   }
@@ -96,7 +97,8 @@ void AtomicFile::commit() {
   }
   // The rename itself reaches the disk with the directory; some file systems
   // cannot sync a directory, and the file is in place either way.
-  const int directory = ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory =
+      ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     ::fsync(directory);
     ::close(directory);

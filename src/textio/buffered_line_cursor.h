@@ -38,7 +38,9 @@ class BufferedLineCursor {
     return static_cast<const char*>(std::memchr(at, kCarriageReturn, limit_ - at));
   }
 
-  char readChar() { return *p_++; }
+  char readChar() {
+    return *p_++;
+  }
 
   template <std::size_t Max>
   void readField(Text<Max>& into) {
@@ -59,7 +61,9 @@ class BufferedLineCursor {
     if (*p_ == kLineFeed) ++p_;
   }
 
-  bool atEndOfLine() const { return *p_ == kCarriageReturn || *p_ == kEndOfFileCode; }
+  bool atEndOfLine() const {
+    return *p_ == kCarriageReturn || *p_ == kEndOfFileCode;
+  }
 
  private:
   const char* p_;

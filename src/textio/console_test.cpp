@@ -13,9 +13,9 @@ TEST(Console, ColourSequencesFollowThePcPalette) {
     int value;
     const char* sequence;
   } cases[] = {
-      {0, "\x1b[0;30m"},   {1, "\x1b[0;34m"},   {3, "\x1b[0;36m"},    {4, "\x1b[0;31m"},
-      {6, "\x1b[0;33m"},   {7, "\x1b[0;37m"},   {9, "\x1b[0;94m"},    {12, "\x1b[0;91m"},
-      {13, "\x1b[0;95m"},  {14, "\x1b[0;93m"},  {15, "\x1b[0;97m"},   {129, "\x1b[0;5;34m"},
+      {0, "\x1b[0;30m"},     {1, "\x1b[0;34m"},     {3, "\x1b[0;36m"},    {4, "\x1b[0;31m"},
+      {6, "\x1b[0;33m"},     {7, "\x1b[0;37m"},     {9, "\x1b[0;94m"},    {12, "\x1b[0;91m"},
+      {13, "\x1b[0;95m"},    {14, "\x1b[0;93m"},    {15, "\x1b[0;97m"},   {129, "\x1b[0;5;34m"},
       {132, "\x1b[0;5;31m"}, {133, "\x1b[0;5;35m"}, {20, "\x1b[0;5;31m"},
   };
   for (const Case& c : cases) EXPECT_EQ(colourSequence(c.value), c.sequence) << c.value;
@@ -50,7 +50,7 @@ std::string readLines(const std::string& typed, int lines) {
 TEST(KeyboardLines, EachLineEndsWithCrLf) {
   EXPECT_EQ(readLines("abd\n", 1), "abd\r\n");
   EXPECT_EQ(readLines("abd\r\n\n", 2), "abd\r\n\r\n");  // the CR before LF is dropped
-  EXPECT_EQ(readLines("last", 1), "last\r\n");         // a last line without LF still counts
+  EXPECT_EQ(readLines("last", 1), "last\r\n");          // a last line without LF still counts
   EXPECT_EQ(readLines(std::string(200, 'a') + "\n", 1), std::string(126, 'a') + "\r\n");
   EXPECT_EQ(readLines(std::string(126, 'a') + "\r\n", 1), std::string(126, 'a') + "\r\n");
 }

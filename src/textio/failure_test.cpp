@@ -20,7 +20,9 @@ TEST(Failure, ReportHasThreeDigitsAndCrLf) {
 
 TEST(Failure, ControlCharactersOfANameAreShownAsQuestionMarks) {
   try {
-    fail(3, "open", "C:\\BBS\x1b[2J\r\n\x9b" "1\\display");
+    fail(3, "open",
+         "C:\\BBS\x1b[2J\r\n\x9b"
+         "1\\display");
     FAIL();
   } catch (const Failure& f) {
     EXPECT_EQ(f.location, "open C:\\BBS?[2J???1\\display");
@@ -52,7 +54,8 @@ TEST(HostErrors, MapOntoFailureCodes) {
       {ENAMETOOLONG, IoDirection::kRead, "x", ENAMETOOLONG},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(failureCodeForErrno(c.error, c.direction, c.path), c.code) << c.error << " " << c.path;
+    EXPECT_EQ(failureCodeForErrno(c.error, c.direction, c.path), c.code)
+        << c.error << " " << c.path;
   }
   ::rmdir(dir.c_str());
 }

@@ -64,7 +64,9 @@ inline int compareTexts(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-inline bool textGreater(std::string_view a, std::string_view b) { return compareTexts(a, b) > 0; }
+inline bool textGreater(std::string_view a, std::string_view b) {
+  return compareTexts(a, b) > 0;
+}
 
 // Joins two texts; what lies beyond 255 characters is cut off.
 inline LongText joinTexts(std::string_view a, std::string_view b) {
@@ -78,6 +80,8 @@ inline LongText joinTexts(std::string_view a, std::string_view b, std::string_vi
 }
 
 // Only a to z change; every other code, accented letters included, stays.
-inline char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char upperCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace orb

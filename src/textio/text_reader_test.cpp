@@ -21,17 +21,17 @@ class WorkedExample : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(WorkedExample, HoldsStepByStep) {
   TextReader reader;
   openReader(reader, "AB\r\nDE\nF\r\n", GetParam());
-  EXPECT_FALSE(reader.atEndOfLine());             // 1: on A
-  EXPECT_EQ(field(reader, 5), "AB");              // 2
-  EXPECT_TRUE(reader.atEndOfLine());              // 3: on CR
-  EXPECT_EQ(field(reader, 5), "");                // 4: still on CR
-  EXPECT_EQ(reader.readChar(), '\r');             // 5
-  EXPECT_EQ(reader.readChar(), '\n');             // 6
-  EXPECT_EQ(field(reader, 3), "DE\n");            // 7: LF is an ordinary character
-  EXPECT_EQ(field(reader, 3), "F");               // 8
-  reader.skipLine();                              // 9
-  EXPECT_TRUE(reader.atEndOfFile());              // 10
-  EXPECT_EQ(reader.readChar(), kEndOfFileCode);   // 11
+  EXPECT_FALSE(reader.atEndOfLine());            // 1: on A
+  EXPECT_EQ(field(reader, 5), "AB");             // 2
+  EXPECT_TRUE(reader.atEndOfLine());             // 3: on CR
+  EXPECT_EQ(field(reader, 5), "");               // 4: still on CR
+  EXPECT_EQ(reader.readChar(), '\r');            // 5
+  EXPECT_EQ(reader.readChar(), '\n');            // 6
+  EXPECT_EQ(field(reader, 3), "DE\n");           // 7: LF is an ordinary character
+  EXPECT_EQ(field(reader, 3), "F");              // 8
+  reader.skipLine();                             // 9
+  EXPECT_TRUE(reader.atEndOfFile());             // 10
+  EXPECT_EQ(reader.readChar(), kEndOfFileCode);  // 11
   EXPECT_EQ(reader.readChar(), kEndOfFileCode);
 }
 
@@ -56,7 +56,10 @@ TEST(TextReader, SkipLineAfterReadCharTakesTheCrPassesTheWholeNextLine) {
 
 TEST(TextReader, Code26StopsFieldsAndSkipsButNotReadChar) {
   TextReader reader;
-  openReader(reader, "ab\x1a" "cd\r\nef", 1);
+  openReader(reader,
+             "ab\x1a"
+             "cd\r\nef",
+             1);
   EXPECT_EQ(field(reader, 10), "ab");
   EXPECT_TRUE(reader.atEndOfLine());
   EXPECT_TRUE(reader.atEndOfFile());

@@ -34,10 +34,10 @@ TEST(Text, ComparesByUnsignedCodesAndShorterPrefixIsSmaller) {
   } cases[] = {
       {"01/01/00", "12/31/99", -1},
       {"12/31/99", "12/31/99", 0},
-      {"12/3", "12/31/99", -1},   // a beginning of the other is smaller
+      {"12/3", "12/31/99", -1},  // a beginning of the other is smaller
       {"", "00/00/00", -1},
-      {"\x80", "z", 1},           // code 128 above code 122, not a negative char
-      {"a", "B", 1},              // letter case matters
+      {"\x80", "z", 1},  // code 128 above code 122, not a negative char
+      {"a", "B", 1},     // letter case matters
       {std::string("\0a", 2), std::string("\0b", 2), -1},
   };
   for (const Case& c : cases) {
