@@ -11,6 +11,7 @@
 
 #include "config/stats_config.h"
 #include "display/display_screen.h"
+#include "display_helpers.h"
 #include "log/scanner.h"
 #include "textio/byte_stream.h"
 #include "textio/file_system.h"
@@ -88,15 +89,6 @@ inline std::string checkConfig(std::string_view bytes) {
   return "";
 }
 
-inline std::string screenOf(const CallStats& stats, const StatsConfig& config, DisplayKind kind) {
-  MemorySink sink;
-  TextWriter writer;
-  writer.openOnSink(sink, "display", false);
-  writeDisplayScreen(writer, stats, config, kind);
-  writer.close();
-  return sink.bytes();
-}
-
 // Configuration texts and counts taken from the bytes: four texts split at
 // code 0, then the counters two bytes each.
 inline std::string checkDisplay(std::string_view bytes) {
@@ -129,26 +121,17 @@ inline std::string checkDisplay(std::string_view bytes) {
     *c = next();
   }
 
-  const std::string ascii = screenOf(stats, config, DisplayKind::kAscii);
-  const std::string ansi = screenOf(stats, config, DisplayKind::kAnsi);
-  std::string plain;
-  std::size_t sequences = 0;
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    if (ansi[i] == '\x1b') {
-      ++sequences;
-      i += 6;
-      continue;
-    }
-    plain += ansi[i];
-  }
+  const std::string ascii = testing::screenOf(stats, config, DisplayKind::kAscii);
+  const std::string ansi = testing::screenOf(stats, config, DisplayKind::kAnsi);
   // A configuration text may hold ESC itself; it goes into both files as it
   // stands, and only then do the sequences no longer tell themselves apart.
   bool textsHoldEscape = false;
   for (const LongText* text : texts)
     textsHoldEscape |= text->view().find('\x1b') != std::string_view::npos;
   if (!textsHoldEscape) {
-    if (sequences != 209) return "not 209 colour sequences";
-    if (plain != ascii + "\r\n") return "the ANSI screen is not the ASCII screen in colour";
+    if (testing::countColourSequences(ansi) != 209) return "not 209 colour sequences";
+    if (testing::withoutColourSequences(ansi) != ascii + "\r\n")
+      return "the ANSI screen is not the ASCII screen in colour";
   }
   if (ansi.size() != ascii.size() + 1465) return "the ANSI screen is not 1465 bytes longer";
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "display_helpers.h"
 #include "program_runner.h"
 
 namespace orb {
@@ -46,18 +47,6 @@ void becomeUnprivileged() {
   if (::geteuid() == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(122);
   }
-}
-
-std::string withoutColourSequences(const std::string& ansi) {
-  std::string plain;
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    if (ansi[i] == '\x1b') {
-      i += 6;
-      continue;
-    }
-    plain += ansi[i];
-  }
-  return plain;
 }
 
 class BbsDirectory : public ::testing::Test {
@@ -128,7 +117,7 @@ TEST_F(BbsDirectory, RunWritesBothDisplayFilesForY) {
             std::string::npos);
   const std::string ascii = readFile(bbsFile());
   EXPECT_NE(ascii.find("Node 1 :     1"), std::string::npos);
-  EXPECT_EQ(withoutColourSequences(readFile(ansFile())), ascii + "\r\n");
+  EXPECT_EQ(testing::withoutColourSequences(readFile(ansFile())), ascii + "\r\n");
   struct stat info {};
   ASSERT_EQ(::stat(bbsFile().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);  // 0666 less the umask

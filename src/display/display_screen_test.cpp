@@ -6,36 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "display_helpers.h"
+
 namespace orb {
 namespace {
 
-// Every colour sequence in the ANSI file is ESC [ digit ; digit digit m.
-std::string withoutColourSequences(const std::string& ansi) {
-  std::string plain;
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    if (ansi[i] == '\x1b') {
-      i += 6;
-      continue;
-    }
-    plain += ansi[i];
-  }
-  return plain;
-}
-
-std::size_t countSequences(const std::string& ansi) {
-  std::size_t count = 0;
-  for (char c : ansi) count += c == '\x1b';
-  return count;
-}
-
-std::string screen(const CallStats& stats, const StatsConfig& config, DisplayKind kind) {
-  MemorySink sink;
-  TextWriter writer;
-  writer.openOnSink(sink, "display", false);
-  writeDisplayScreen(writer, stats, config, kind);
-  writer.close();
-  return sink.bytes();
-}
+using testing::countColourSequences;
+using testing::screenOf;
+using testing::withoutColourSequences;
 
 CallStats smallStats() {
   CallStats s;
@@ -115,8 +93,8 @@ TEST(DisplayScreen, MatchesTheGoldenFiles) {
     StatsConfig config;
   } cases[] = {{"small", smallStats(), smallConfig()}, {"wide", wideStats(), wideConfig()}};
   for (const Case& c : cases) {
-    const std::string ascii = screen(c.stats, c.config, DisplayKind::kAscii);
-    const std::string ansi = screen(c.stats, c.config, DisplayKind::kAnsi);
+    const std::string ascii = screenOf(c.stats, c.config, DisplayKind::kAscii);
+    const std::string ansi = screenOf(c.stats, c.config, DisplayKind::kAnsi);
     EXPECT_EQ(ascii, golden(std::string(c.name) + ".bbs", ascii)) << c.name;
     EXPECT_EQ(ansi, golden(std::string(c.name) + ".ans", ansi)) << c.name;
   }
@@ -138,13 +116,13 @@ TEST(DisplayScreen, SizesAndTheAnsiTwinHoldForManyInputs) {
     config.sysopName = LongText(std::string(next() % 300, 's'));
     stats.firstDate = DateText(std::string(next() % 9, '1'));
 
-    const std::string ascii = screen(stats, config, DisplayKind::kAscii);
-    const std::string ansi = screen(stats, config, DisplayKind::kAnsi);
+    const std::string ascii = screenOf(stats, config, DisplayKind::kAscii);
+    const std::string ansi = screenOf(stats, config, DisplayKind::kAnsi);
     if (countsFit) {
       EXPECT_EQ(ascii.size(), 2308 + titleLengths(ascii));
     }
     EXPECT_EQ(ansi.size(), ascii.size() + 1465);
-    EXPECT_EQ(countSequences(ansi), 209u);
+    EXPECT_EQ(countColourSequences(ansi), 209u);
     EXPECT_EQ(withoutColourSequences(ansi), ascii + "\r\n");
   }
 }

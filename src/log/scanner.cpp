@@ -131,21 +131,39 @@ struct ReadCharacter {
 };
 
 // decodeBaudFrom for every first and second character, worked out once, so
-// that a whole details line is decoded by looking up rather than branching.
+// that a whole details line is decoded by two lookups rather than branches.
+// First characters that read no second share one row per result.
 struct BaudTables {
   static constexpr signed char kKeep = -1;  // the code stays as it was
+  static constexpr int kMaxRows = 16;
   bool readsSecond[256]{};
-  signed char code[256][256]{};
+  unsigned char row[256]{};
+  signed char code[kMaxRows][256]{};
+
+  static constexpr int decode(int first, int second, bool& taken) {
+    ReadCharacter next{static_cast<char>(second)};
+    int result = kKeep;
+    decodeBaudFrom(static_cast<char>(first), next, result);
+    taken = next.taken;
+    return result;
+  }
 
   constexpr BaudTables() {
+    int rows = 0;
+    int rowOfResult[kBaudCodes + 1]{};  // by result + 1; 0: none yet
     for (int first = 0; first < 256; ++first) {
-      for (int second = 0; second < 256; ++second) {
-        ReadCharacter next{static_cast<char>(second)};
-        int result = kKeep;
-        decodeBaudFrom(static_cast<char>(first), next, result);
-        code[first][second] = static_cast<signed char>(result);
-        readsSecond[first] = next.taken;
+      const int result = decode(first, 0, readsSecond[first]);
+      if (!readsSecond[first] && rowOfResult[result + 1] != 0) {
+        row[first] = static_cast<unsigned char>(rowOfResult[result + 1] - 1);
+        continue;
       }
+      row[first] = static_cast<unsigned char>(rows);
+      bool taken = false;
+      for (int second = 0; second < 256; ++second) {
+        code[rows][second] = static_cast<signed char>(decode(first, second, taken));
+      }
+      if (!readsSecond[first]) rowOfResult[result + 1] = rows + 1;
+      ++rows;
     }
   }
 };
@@ -208,7 +226,7 @@ bool scanWholeDetailsLine(const char* line, std::size_t length, const char* limi
   countOne(stats.totalCalls);
   work.dateText.assign({line + dateAt, dateLength});
   work.timeText.assign({line + timeAt, timeLength});
-  const int baudCode = kBaudTables.code[baud][baudSecond];
+  const int baudCode = kBaudTables.code[kBaudTables.row[baud]][baudSecond];
   if (baudCode != BaudTables::kKeep) work.baudCode = baudCode;
   decodeNode(node, work.node);
   countDatedCall(stats, work);

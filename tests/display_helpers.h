@@ -1,0 +1,41 @@
+#pragma once
+// The display screen in memory, and its ANSI form read back without colour.
+
+#include <string>
+
+#include "display/display_screen.h"
+#include "textio/byte_stream.h"
+#include "textio/text_writer.h"
+
+namespace orb::testing {
+
+inline std::string screenOf(const CallStats& stats, const StatsConfig& config, DisplayKind kind) {
+  MemorySink sink;
+  TextWriter writer;
+  writer.openOnSink(sink, "display", false);
+  writeDisplayScreen(writer, stats, config, kind);
+  writer.close();
+  return sink.bytes();
+}
+
+// Every colour sequence the ANSI file holds is ESC [ digit ; digit digit m:
+// 7 bytes from each ESC.
+inline std::string withoutColourSequences(const std::string& ansi) {
+  std::string plain;
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\x1b') {
+      i += 6;
+      continue;
+    }
+    plain += ansi[i];
+  }
+  return plain;
+}
+
+inline std::size_t countColourSequences(const std::string& ansi) {
+  std::size_t count = 0;
+  for (char c : ansi) count += c == '\x1b';
+  return count;
+}
+
+}  // namespace orb::testing
