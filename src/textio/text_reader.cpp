@@ -25,6 +25,9 @@ bool TextReader::refill() {
     }
     cursor_ = run.data();
     end_ = run.data() + run.size();
+    // A source may hand out each run in the same buffer: what was known of
+    // the last one says nothing of this one.
+    windowEnd_ = nullptr;
     return true;
   }
   cursor_ = end_ = nullptr;
