@@ -13,6 +13,7 @@
 #include "display/display_screen.h"
 #include "display_helpers.h"
 #include "log/scanner.h"
+#include "test_util.h"
 #include "textio/byte_stream.h"
 #include "textio/file_system.h"
 #include "textio/text_writer.h"
@@ -60,6 +61,12 @@ inline std::string checkScan(std::string_view bytes) {
   // a time takes the character-by-character rules throughout.
   if (!sameCounts(stats, scanBytes(bytes, 1))) return "counts depend on the buffer";
   if (!sameCounts(stats, scanBytes(bytes, 7))) return "counts depend on the buffer (7)";
+  TextReader reused;
+  reused.openOnSource(std::make_unique<testing::OneBufferSource>(std::string(bytes), 256), "fuzz");
+  CallStats inOneBuffer;
+  resetCallStats(inOneBuffer);
+  scanCallersLog(reused, inOneBuffer);
+  if (!sameCounts(stats, inOneBuffer)) return "counts depend on a buffer refilled in place";
   return "";
 }
 

@@ -294,25 +294,6 @@ TEST(ScanCallersLog, WholeLinesInTheBufferCountAsTheCharacterRules) {
 namespace orb {
 namespace {
 
-// Hands out each piece in the same buffer, as the file reader does: what the
-// reader knew of one buffer must not carry over to the next.
-class OneBufferSource : public ByteSource {
- public:
-  OneBufferSource(std::string bytes, std::size_t piece)
-      : bytes_(std::move(bytes)), buffer_(piece, 0) {}
-  std::string_view next() override {
-    const std::size_t n = std::min(buffer_.size(), bytes_.size() - offset_);
-    std::copy_n(bytes_.data() + offset_, n, buffer_.data());
-    offset_ += n;
-    return {buffer_.data(), n};
-  }
-
- private:
-  std::string bytes_;
-  std::string buffer_;
-  std::size_t offset_ = 0;
-};
-
 TEST(ScanCallersLog, ABufferRefilledInPlaceIsLookedAtAnew) {
   const std::string line = "    Lost carrier\r\n";  // 18 bytes
   std::string log;
@@ -323,7 +304,7 @@ TEST(ScanCallersLog, ABufferRefilledInPlaceIsLookedAtAnew) {
   for (int i = 0; i < 19; ++i) log += line;
   ASSERT_EQ(log.size(), 720u);
   TextReader reader;
-  reader.openOnSource(std::make_unique<OneBufferSource>(log, 360), "log");
+  reader.openOnSource(std::make_unique<testing::OneBufferSource>(log, 360), "log");
   CallStats stats;
   resetCallStats(stats);
   scanCallersLog(reader, stats);
