@@ -67,6 +67,12 @@ RunningProgram startProgram(const ProgramOptions& options) {
   if (pid == 0) {
     ::dup2(inputPipe[0], STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
+    if (!options.outputPath.empty()) {
+      const int redirected = ::open(options.outputPath.c_str(), O_WRONLY);
+      if (redirected < 0) ::_exit(123);
+      ::dup2(redirected, STDOUT_FILENO);
+      ::close(redirected);
+    }
     ::close(inputPipe[0]);
     ::close(inputPipe[1]);
     ::close(output);

@@ -22,6 +22,7 @@ struct ProgramOptions {
   std::string input;                     // standard input; empty: /dev/null
   std::vector<std::string> environment;  // extra NAME=value entries
   std::function<void()> inChild;         // runs in the child before exec
+  std::string outputPath;                   // standard output; empty: captured
   std::string binary;                    // empty: the built OrbStats (see runsUnderWrapper)
 };
 

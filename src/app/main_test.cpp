@@ -243,6 +243,16 @@ TEST_F(BbsDirectory, AFullDiskIsADiskWriteError) {
   ::umount(display().c_str());
 }
 
+TEST_F(BbsDirectory, AFullScreenDeviceIsADiskWriteError) {
+  ProgramOptions options;
+  options.directory = root_;
+  options.arguments = {"r"};
+  options.outputPath = "/dev/full";
+  const ProgramRun result = testing::runProgram(options);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(listDirectory(display()), std::vector<std::string>{});  // ended at its first line
+}
+
 TEST_F(BbsDirectory, NoFileHandleLeft) {
   if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
 #ifdef ORB_SANITIZED
