@@ -423,29 +423,30 @@ void scanCallersLog(TextReader& log, CallStats& stats) {
     if (window.last != nullptr) {
       // Neither a code 26 nor the end of the file lies before `last`, so the
       // end-of-file test of each pass is false there.
-      BufferedLineCursor cursor(log.position(), window.limit);
-      while (cursor.position() <= window.last) {
-        const char* line = cursor.position();
-        const char* end = cursor.nextLineEnd();
+      // The position stays in a local while whole lines are read directly;
+      // only a general pass needs a cursor of its own.
+      const char* line = log.position();
+      while (line <= window.last) {
+        const char* end = lineEndFrom(line, window.limit);
         const char* next = end[1] == kLineFeed ? end + 2 : end + 1;
         if (*line != '*') {
           if (scanWholeEventLine(line, static_cast<std::size_t>(end - line), stats, counters)) {
-            cursor.moveTo(next);
+            line = next;
             continue;
           }
         } else {
-          cursor.moveTo(next);
-          const char* detailsEnd = cursor.nextLineEnd();
+          const char* detailsEnd = lineEndFrom(next, window.limit);
           if (scanWholeDetailsLine(next, static_cast<std::size_t>(detailsEnd - next), window.limit,
                                    stats, work)) {
-            cursor.moveTo(detailsEnd[1] == kLineFeed ? detailsEnd + 2 : detailsEnd + 1);
+            line = detailsEnd[1] == kLineFeed ? detailsEnd + 2 : detailsEnd + 1;
             continue;
           }
-          cursor.moveTo(line);
         }
+        BufferedLineCursor cursor(line, window.limit);
         scanPass(cursor, stats, work);
+        line = cursor.position();
       }
-      log.moveTo(cursor.position());
+      log.moveTo(line);
       continue;
     }
     if (log.atEndOfFile()) break;

@@ -16,31 +16,31 @@
 
 namespace orb {
 
+// The next CR from `from`, known to lie before `limit` with no code 26 before
+// it. Log lines are short: a 16-byte compare finds most ends at once, where
+// memchr would spend more on the call than on the search.
+inline const char* lineEndFrom(const char* from, const char* limit) {
+  const char* at = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  for (; limit - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr));
+    if (hits != 0) return at + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  return static_cast<const char*>(std::memchr(at, kCarriageReturn, limit - at));
+}
+
 class BufferedLineCursor {
  public:
   BufferedLineCursor(const char* position, const char* limit) : p_(position), limit_(limit) {}
 
   const char* position() const { return p_; }
   void moveTo(const char* position) { p_ = position; }
-  // The next CR, known to lie ahead with no code 26 before it. Log lines
-  // are short: a 16-byte compare finds most ends at once, where memchr would
-  // spend more on the call than on the search.
-  const char* nextLineEnd() const {
-    const char* at = p_;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-    for (; limit_ - at >= 16; at += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr));
-      if (hits != 0) return at + __builtin_ctz(static_cast<unsigned>(hits));
-    }
-#endif
-    return static_cast<const char*>(std::memchr(at, kCarriageReturn, limit_ - at));
-  }
+  const char* nextLineEnd() const { return lineEndFrom(p_, limit_); }
 
-  char readChar() {
-    return *p_++;
-  }
+  char readChar() { return *p_++; }
 
   template <std::size_t Max>
   void readField(Text<Max>& into) {
@@ -61,9 +61,7 @@ class BufferedLineCursor {
     if (*p_ == kLineFeed) ++p_;
   }
 
-  bool atEndOfLine() const {
-    return *p_ == kCarriageReturn || *p_ == kEndOfFileCode;
-  }
+  bool atEndOfLine() const { return *p_ == kCarriageReturn || *p_ == kEndOfFileCode; }
 
  private:
   const char* p_;
