@@ -89,8 +89,9 @@ inline constexpr BaudTables kBaudTables;
 // as scanCallRecord from its skipPastSpaces on, straight on the characters.
 // Returns false, having changed nothing, when a single-character read would
 // take the line end; such a record takes the general pass.
-inline bool scanWholeDetailsLine(const char* line, std::size_t length, const char* limit,
-                                 CallStats& stats, WorkingValues& work) {
+[[gnu::always_inline]] inline bool scanWholeDetailsLine(const char* line, std::size_t length,
+                                                        const char* limit, CallStats& stats,
+                                                        WorkingValues& work) {
   std::size_t at = 0;
   // Past `count` spaces, or to the line end.
   auto skip = [&](int count) {
@@ -204,8 +205,8 @@ inline constexpr EventTables kEventTables;
 // length is known: the same counts as scanEventLine with no character-by-
 // character reads. Returns false, having counted nothing, for the lines whose
 // rule reads on past the line end; those take the general pass.
-inline bool scanWholeEventLine(const char* line, std::size_t length, CallStats& stats,
-                               EventCounters& counters) {
+[[gnu::always_inline]] inline bool scanWholeEventLine(const char* line, std::size_t length,
+                                                      CallStats& stats, EventCounters& counters) {
   if (length < 5) return length > 0;  // no column 5: nothing counts (an empty line reads on)
   const auto column5 = static_cast<unsigned char>(line[4]);
   const auto column7 = static_cast<unsigned char>(length >= 7 ? line[6] : '\0');
