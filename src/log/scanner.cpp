@@ -63,7 +63,8 @@ void scanCallersLog(TextReader& log, CallStats& stats) {
     if (log.atEndOfFile()) break;
     scan::scanPass(log, stats, work);
   }
-  // Only the last dated record's date, and only when above the starting value.
+  // Only the last dated record's date, and only when above the starting
+  // value; a log with no dated record leaves "00/00/00".
   if (textGreater(work.dateText, stats.lastDate)) stats.lastDate = work.dateText;
 }
 
