@@ -46,7 +46,7 @@ class DescriptorSource : public ByteSource {
 
  private:
   int descriptor_;
-  char buffer_[4096];
+  char buffer_[4096]{};
 };
 
 }  // namespace
