@@ -220,6 +220,39 @@ TEST(DecodeHour, SecondDigitAndFirstCharacter) {
   }
 }
 
+TEST(DecodeBaud, FirstOrFirstTwoCharacters) {
+  struct Case {
+    const char* text;
+    int before;
+    int after;
+    char next;  // what the reader gives afterwards
+  } cases[] = {
+      {"0x", 7, 0, 'x'},
+      {"300", 7, 1, '0'},
+      {"1200", 7, 2, '0'},
+      {"2400", 7, 3, '4'},
+      {"4800", 7, 4, '8'},
+      {"9600", 7, 5, '6'},
+      {"14400", 7, 6, '4'},
+      {"19200", 7, 7, '2'},
+      {"38400", 7, 8, '4'},
+      {"56700", 7, 9, '6'},
+      {"115200", 7, 10, '5'},
+      {"16800", 7, 7, '8'},  // second character unknown: consumed, code kept
+      {"33600", 2, 2, '6'},
+      {"7200", 4, 4, '2'},
+      {" 2400", 4, 4, '2'},
+  };
+  for (const Case& c : cases) {
+    TextReader reader;
+    testing::openReader(reader, c.text);
+    int code = c.before;
+    decodeBaud(reader.readChar(), reader, code);
+    EXPECT_EQ(code, c.after) << c.text;
+    EXPECT_EQ(reader.readChar(), c.next) << c.text;
+  }
+}
+
 TEST(SkipPastSpaces, ConsumesTheLastSpaceAndStopsAtLineEnd) {
   TextReader reader;
   testing::openReader(reader, "a b\tc d\r\n");

@@ -44,13 +44,10 @@ class MemorySource : public ByteSource {
 class MemorySink : public ByteSink {
  public:
   void write(std::string_view bytes) override { bytes_.append(bytes); }
-  void commit() override { committed_ = true; }
   const std::string& bytes() const { return bytes_; }
-  bool committed() const { return committed_; }
 
  private:
   std::string bytes_;
-  bool committed_ = false;
 };
 
 }  // namespace orb
