@@ -35,4 +35,4 @@ fuzz:
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),60)
 
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-release build-fuzz build-werror-gcc build-werror-clang build-portable

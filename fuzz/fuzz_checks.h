@@ -9,16 +9,22 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_loader.h"
 #include "config/stats_config.h"
 #include "display/display_screen.h"
 #include "display_helpers.h"
 #include "log/scanner.h"
+#include "memory_file_system.h"
+#include "memory_streams.h"
 #include "test_util.h"
 #include "textio/byte_stream.h"
 #include "textio/file_system.h"
 #include "textio/text_writer.h"
 
 namespace orb::fuzz {
+
+using testing::MemoryFileSystem;
+using testing::MemorySource;
 
 inline CallStats scanBytes(std::string_view bytes, std::size_t piece) {
   TextReader reader;
@@ -27,18 +33,6 @@ inline CallStats scanBytes(std::string_view bytes, std::size_t piece) {
   resetCallStats(stats);
   scanCallersLog(reader, stats);
   return stats;
-}
-
-inline bool sameCounts(const CallStats& a, const CallStats& b) {
-  return a.firstDate.view() == b.firstDate.view() && a.lastDate.view() == b.lastDate.view() &&
-         a.hourCalls == b.hourCalls && a.baudCalls == b.baudCalls && a.nodeCalls == b.nodeCalls &&
-         a.messagesEntered == b.messagesEntered && a.exceededTime == b.exceededTime &&
-         a.doorBulletins == b.doorBulletins && a.bulletinsRead == b.bulletinsRead &&
-         a.doorsExecuted == b.doorsExecuted && a.newUsers == b.newUsers &&
-         a.totalCalls == b.totalCalls && a.wrongPasswords == b.wrongPasswords &&
-         a.droppedCarrier == b.droppedCarrier && a.keyboardTimeouts == b.keyboardTimeouts &&
-         a.lockedOutCalls == b.lockedOutCalls && a.sysopPaged == b.sysopPaged &&
-         a.filesUploaded == b.filesUploaded && a.filesDownloaded == b.filesDownloaded;
 }
 
 inline std::string checkScan(std::string_view bytes) {
@@ -55,18 +49,18 @@ inline std::string checkScan(std::string_view bytes) {
     }
   }
   if (stats.nodeCalls[0] != 0) return "a call counted on node 0";
-  if (compareTexts(stats.firstDate, "12/31/99") > 0) return "firstDate above 12/31/99";
-  if (compareTexts(stats.lastDate, "00/00/00") < 0) return "lastDate below 00/00/00";
+  if (stats.firstDate.view() > "12/31/99") return "firstDate above 12/31/99";
+  if (stats.lastDate.view() < "00/00/00") return "lastDate below 00/00/00";
   // The buffer's boundaries must not change a count: a reader fed one byte at
   // a time takes the character-by-character rules throughout.
-  if (!sameCounts(stats, scanBytes(bytes, 1))) return "counts depend on the buffer";
-  if (!sameCounts(stats, scanBytes(bytes, 7))) return "counts depend on the buffer (7)";
+  if (stats != scanBytes(bytes, 1)) return "counts depend on the buffer";
+  if (stats != scanBytes(bytes, 7)) return "counts depend on the buffer (7)";
   TextReader reused;
   reused.openOnSource(std::make_unique<testing::OneBufferSource>(std::string(bytes), 256), "fuzz");
   CallStats inOneBuffer;
   resetCallStats(inOneBuffer);
   scanCallersLog(reused, inOneBuffer);
-  if (!sameCounts(stats, inOneBuffer)) return "counts depend on a buffer refilled in place";
+  if (stats != inOneBuffer) return "counts depend on a buffer refilled in place";
   return "";
 }
 
@@ -120,13 +114,8 @@ inline std::string checkDisplay(std::string_view bytes) {
   for (Counter& c : stats.hourCalls) c = next();
   for (Counter& c : stats.baudCalls) c = next();
   for (Counter& c : stats.nodeCalls) c = next();
-  for (Counter* c :
-       {&stats.messagesEntered, &stats.exceededTime, &stats.doorBulletins, &stats.bulletinsRead,
-        &stats.doorsExecuted, &stats.newUsers, &stats.totalCalls, &stats.wrongPasswords,
-        &stats.droppedCarrier, &stats.keyboardTimeouts, &stats.lockedOutCalls, &stats.sysopPaged,
-        &stats.filesUploaded, &stats.filesDownloaded}) {
-    *c = next();
-  }
+  stats.totalCalls = next();
+  for (const NamedCounter& event : kEventCounters) stats.*event.field = next();
 
   const std::string ascii = testing::screenOf(stats, config, DisplayKind::kAscii);
   const std::string ansi = testing::screenOf(stats, config, DisplayKind::kAnsi);
@@ -136,20 +125,20 @@ inline std::string checkDisplay(std::string_view bytes) {
   for (const LongText* text : texts)
     textsHoldEscape |= text->view().find('\x1b') != std::string_view::npos;
   if (!textsHoldEscape) {
-    if (testing::countColourSequences(ansi) != 209) return "not 209 colour sequences";
+    if (testing::countColourSequences(ansi) != kAnsiColourSequences)
+      return "not as many colour sequences as the screen has";
     if (testing::withoutColourSequences(ansi) != ascii + "\r\n")
       return "the ANSI screen is not the ASCII screen in colour";
   }
-  if (ansi.size() != ascii.size() + 1465) return "the ANSI screen is not 1465 bytes longer";
+  if (ansi.size() != ascii.size() + kAnsiExtraBytes)
+    return "the ANSI screen is not longer by its colour sequences";
 
   bool countsFit = stats.totalCalls > -10000;
   for (int node = 1; node <= 3; ++node) countsFit &= stats.nodeCalls[node] > -10000;
   for (int baud = 0; baud <= 9; ++baud) countsFit &= stats.baudCalls[baud] > -10000;
   for (Counter c : stats.hourCalls) countsFit &= c > -100 && c < 1000;
-  for (Counter c : {stats.messagesEntered, stats.exceededTime, stats.doorBulletins,
-                    stats.bulletinsRead, stats.doorsExecuted, stats.newUsers, stats.wrongPasswords,
-                    stats.droppedCarrier, stats.keyboardTimeouts, stats.lockedOutCalls,
-                    stats.sysopPaged, stats.filesUploaded, stats.filesDownloaded}) {
+  for (const NamedCounter& event : kEventCounters) {
+    const Counter c = stats.*event.field;
     countsFit &= c > -100 && c < 1000;
   }
   // The three title lines, reckoned from the texts (which may hold line ends).
@@ -157,7 +146,8 @@ inline std::string checkDisplay(std::string_view bytes) {
   const std::size_t titles =
       centred(config.bbsName.size()) + std::max<std::size_t>(39, stats.firstDate.size()) + 3 +
       stats.lastDate.size() + centred(joinTexts("SysOp(s): ", config.sysopName).size());
-  if (countsFit && ascii.size() != 2308 + titles) return "the ASCII screen has the wrong size";
+  if (countsFit && ascii.size() != kAsciiBytesBesideTitles + titles)
+    return "the ASCII screen has the wrong size";
   return "";
 }
 

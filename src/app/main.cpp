@@ -1,19 +1,20 @@
 // OrbStats: callers-log statistics for a BBS, as display files the BBS shows.
-
-#include <unistd.h>
+// The one place where the host is wired to the program's rules.
 
 #include <string_view>
 
 #include "app/program.h"
+#include "host/console_device.h"
+#include "host/host_file_system.h"
+#include "host/interrupts.h"
 #include "textio/console.h"
 #include "textio/failure.h"
-#include "textio/file_system.h"
-#include "textio/interrupt.h"
 #include "textio/text.h"
 
 int main(int argc, char** argv) {
+  orb::ConsoleDevice& device = orb::hostConsole();
   orb::Console console;
-  orb::openHostConsole(console);
+  orb::openConsole(console, device);
   orb::installInterruptHandlers(console.escapes);
   // The argument is a text like any other: at most 255 characters.
   const orb::LongText firstArgument(argc > 1 ? std::string_view(argv[1]) : std::string_view());
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
     exitCode = failure.code;
   }
   // The shell gets the terminal's own colours back.
-  if (console.escapes) (void)::write(STDOUT_FILENO, "\x1b[0m", 4);
+  if (console.escapes) {
+    try {
+      device.screen().write(orb::kResetColours);
+    } catch (const orb::Failure&) {
+    }
+  }
   return exitCode;
 }

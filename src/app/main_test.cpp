@@ -374,6 +374,7 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
 
   ProgramOptions usage;
   usage.binary = destination + "/usr/local/bin/OrbStats";
+  usage.wrapped = true;
   usage.directory = destination;
   const ProgramRun result = testing::runProgram(usage);
   EXPECT_EQ(result.exitCode, 0);

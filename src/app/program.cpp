@@ -1,6 +1,8 @@
 #include "app/program.h"
 
 #include "app/screens.h"
+#include "config/config_loader.h"
+#include "config/configure_dialog.h"
 #include "config/stats_config.h"
 #include "display/display_files.h"
 #include "log/call_stats.h"

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_file_system.h"
 #include "test_util.h"
 #include "textio/failure.h"
 
 namespace orb {
 namespace {
+
+using testing::MemoryFileSystem;
 
 std::string blanks(int n) {
   return std::string(static_cast<std::size_t>(n), ' ');

@@ -1,4 +1,4 @@
-#include "config/stats_config.h"
+#include "config/config_loader.h"
 
 namespace orb {
 

@@ -1,3 +1,5 @@
+#include "config/configure_dialog.h"
+
 #include "config/stats_config.h"
 #include "textio/text_writer.h"
 

@@ -3,10 +3,7 @@
 
 #include <string_view>
 
-#include "textio/console.h"
-#include "textio/file_system.h"
 #include "textio/text.h"
-#include "textio/text_reader.h"
 
 namespace orb {
 
@@ -20,12 +17,5 @@ struct StatsConfig {
 
 inline constexpr std::string_view kConfigFileName = "OrbStats.CFG";
 inline constexpr std::string_view kCallersLogSuffix = "\\mwork\\callers.log";
-
-// Asks the five questions and writes OrbStats.CFG, which takes the place of
-// an earlier one only once all five lines are written.
-void runConfigureDialog(Console& console, FileSystem& files);
-
-// Reads OrbStats.CFG (missing lines give empty texts) and opens the callers log.
-void loadConfigAndOpenLog(FileSystem& files, StatsConfig& config, TextReader& callersLog);
 
 }  // namespace orb

@@ -25,12 +25,7 @@ CallStats smallStats() {
   for (int h = 0; h < kHours; ++h) s.hourCalls[h] = static_cast<Counter>(h + 100);
   s.totalCalls = 321;
   Counter next = 1;
-  for (Counter* event :
-       {&s.wrongPasswords, &s.sysopPaged, &s.bulletinsRead, &s.lockedOutCalls, &s.doorBulletins,
-        &s.messagesEntered, &s.exceededTime, &s.doorsExecuted, &s.keyboardTimeouts,
-        &s.filesUploaded, &s.droppedCarrier, &s.filesDownloaded, &s.newUsers}) {
-    *event = next++;
-  }
+  for (const NamedCounter& event : kEventCounters) s.*event.field = next++;
   return s;
 }
 
@@ -119,10 +114,10 @@ TEST(DisplayScreen, SizesAndTheAnsiTwinHoldForManyInputs) {
     const std::string ascii = screenOf(stats, config, DisplayKind::kAscii);
     const std::string ansi = screenOf(stats, config, DisplayKind::kAnsi);
     if (countsFit) {
-      EXPECT_EQ(ascii.size(), 2308 + titleLengths(ascii));
+      EXPECT_EQ(ascii.size(), kAsciiBytesBesideTitles + titleLengths(ascii));
     }
-    EXPECT_EQ(ansi.size(), ascii.size() + 1465);
-    EXPECT_EQ(countColourSequences(ansi), 209u);
+    EXPECT_EQ(ansi.size(), ascii.size() + kAnsiExtraBytes);
+    EXPECT_EQ(countColourSequences(ansi), kAnsiColourSequences);
     EXPECT_EQ(withoutColourSequences(ansi), ascii + "\r\n");
   }
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "textio/text.h"
 
@@ -42,7 +43,32 @@ struct CallStats {
   Counter sysopPaged = 0;
   Counter filesUploaded = 0;
   Counter filesDownloaded = 0;
+
+  bool operator==(const CallStats&) const = default;
 };
+
+struct NamedCounter {
+  std::string_view name;
+  Counter CallStats::*field;
+};
+
+// The thirteen event counters, in the order the bulletin shows them: every
+// list of them is made from this one.
+inline constexpr std::array<NamedCounter, 13> kEventCounters{{
+    {"wrongPasswords", &CallStats::wrongPasswords},
+    {"sysopPaged", &CallStats::sysopPaged},
+    {"bulletinsRead", &CallStats::bulletinsRead},
+    {"lockedOutCalls", &CallStats::lockedOutCalls},
+    {"doorBulletins", &CallStats::doorBulletins},
+    {"messagesEntered", &CallStats::messagesEntered},
+    {"exceededTime", &CallStats::exceededTime},
+    {"doorsExecuted", &CallStats::doorsExecuted},
+    {"keyboardTimeouts", &CallStats::keyboardTimeouts},
+    {"filesUploaded", &CallStats::filesUploaded},
+    {"droppedCarrier", &CallStats::droppedCarrier},
+    {"filesDownloaded", &CallStats::filesDownloaded},
+    {"newUsers", &CallStats::newUsers},
+}};
 
 // Every counter but totalCalls to 0; totalCalls and the dates are the scan's to set.
 void resetCallStats(CallStats& stats);

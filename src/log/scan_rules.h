@@ -1,12 +1,21 @@
 #pragma once
-// The scanner's rules for one pass, written once for any input that has the
+// The scanner's rules, each written once, for any input that has the
 // reader's operations: the reader itself, or a cursor straight on its buffer
-// for the passes that fit in it.
+// for the passes that are known to fit in it.
 
 #include "log/call_stats.h"
-#include "log/scanner.h"
+#include "textio/text.h"
 
 namespace orb::scan {
+
+// A decoder's value before any call record set it. On the first record a
+// character the decoder does not know counts in no element, there being no
+// earlier value to repeat.
+inline constexpr int kNotYetKnown = -1;
+// Every hour past 23 behaves alike: only a later digit brings it back.
+inline constexpr int kHourOutOfRange = 24;
+
+using TimeText = Text<5>;
 
 struct WorkingValues {
   DateText dateText;
@@ -17,16 +26,30 @@ struct WorkingValues {
   Text<3> eventWord;
 };
 
+// Reads until `count` spaces are read (the last one included) or the line ends.
 template <class Input>
-inline void skipSpaces(Input& log, int count) {
+inline void skipPastSpaces(Input& log, int count) {
+  if constexpr (requires { log.skipPastSpaces(count); }) {
+    return log.skipPastSpaces(count);  // an input that can find the place at once
+  }
   int spaces = 0;
   while (spaces < count && !log.atEndOfLine()) {
     if (log.readChar() == ' ') ++spaces;
   }
 }
 
+inline void decodeHour(const TimeText& timeText, int& hour) {
+  // A time of fewer than two characters has no second character to set the
+  // hour with; the first-character rule still applies to what there is.
+  if (timeText.size() >= 2 && timeText[1] >= '0' && timeText[1] <= '9') hour = timeText[1] - '0';
+  if (timeText.empty() || hour == kNotYetKnown) return;
+  hour += (timeText[0] == '1') * 10 + (timeText[0] == '2') * 20;
+  if (hour >= kHours) hour = kHourOutOfRange;
+}
+
+// May read the baud text's second character.
 template <class Input>
-constexpr void decodeBaudFrom(char first, Input& log, int& baudCode) {
+inline void decodeBaud(char first, Input& log, int& baudCode) {
   switch (first) {
     case '0':
       baudCode = 0;
@@ -78,9 +101,13 @@ constexpr void decodeBaudFrom(char first, Input& log, int& baudCode) {
   }
 }
 
+inline void decodeNode(char c, int& node) {
+  if (c >= '1' && c <= '5') node = c - '0';
+}
+
 // What a details line that reached its date adds.
-[[gnu::always_inline]] inline void countDatedCall(CallStats& stats, WorkingValues& work) {
-  if (textGreater(stats.firstDate, work.dateText)) stats.firstDate = work.dateText;
+inline void countDatedCall(CallStats& stats, WorkingValues& work) {
+  if (stats.firstDate.view() > work.dateText.view()) stats.firstDate = work.dateText;
   decodeHour(work.timeText, work.hour);
   // Hours 24 and up, from "24" to "29" or a kept hour plus 10 or 20, count in no hour.
   if (work.hour >= 0 && work.hour < kHours) countOne(stats.hourCalls[work.hour]);
@@ -92,7 +119,7 @@ template <class Input>
 inline void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
   countOne(stats.totalCalls);
   log.skipLine();
-  skipSpaces(log, 5);
+  skipPastSpaces(log, 5);
   if (log.atEndOfLine()) {
     log.skipLine();
     return;
@@ -100,66 +127,108 @@ inline void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
   log.readField(work.dateText);
   log.readChar();
   log.readField(work.timeText);
-  skipSpaces(log, 2);
-  decodeBaudFrom(log.readChar(), log, work.baudCode);
-  skipSpaces(log, 4);
+  skipPastSpaces(log, 2);
+  decodeBaud(log.readChar(), log, work.baudCode);
+  skipPastSpaces(log, 4);
   decodeNode(log.readChar(), work.node);
   log.skipLine();
   countDatedCall(stats, work);
 }
 
-// Column 1 has been read. A line too short for column 5, or for column 7
-// where a rule tests it, fails the tests that need the missing column.
+// What columns 5 and 7 of an event line decide by themselves: a counter, or
+// nothing, or a rule that reads on ("C", "N", and "R" without "q").
+enum class EventRule : unsigned char { kNothing, kCount, kLockedOut, kNewUser, kBulletin };
+struct EventOutcome {
+  EventRule rule = EventRule::kNothing;
+  Counter CallStats::*counter = nullptr;
+};
+
+// A line too short for column 5 or column 7 gives code 0 there, which no rule
+// tests for.
+constexpr EventOutcome eventOutcome(char column5, char column7) {
+  switch (column5) {
+    case 'C':
+      return {EventRule::kLockedOut};
+    case 'N':
+      return {EventRule::kNewUser};
+    case 'R':
+      if (column7 == 'q') return {EventRule::kCount, &CallStats::sysopPaged};
+      return {EventRule::kBulletin};
+    case 'E':
+      if (column7 == 't') return {EventRule::kCount, &CallStats::messagesEntered};
+      if (column7 == 'c') return {EventRule::kCount, &CallStats::exceededTime};
+      if (column7 == 'e') return {EventRule::kCount, &CallStats::doorsExecuted};
+      return {};
+    case 'K':
+      return {EventRule::kCount, &CallStats::keyboardTimeouts};
+    case 'L':
+      return {EventRule::kCount, &CallStats::droppedCarrier};
+    case 'D':
+      return {EventRule::kCount, &CallStats::filesDownloaded};
+    case 'U':
+      return {EventRule::kCount, &CallStats::filesUploaded};
+    case 'I':
+      return {EventRule::kCount, &CallStats::wrongPasswords};
+    default:
+      return {};
+  }
+}
+
+// eventOutcome for every column 5 and every kind of column 7, worked out at
+// compile time: a line is classified by one lookup, not a chain of branches.
+struct EventTable {
+  static constexpr char kColumn7Tested[] = {'t', 'c', 'e', 'q'};
+  static constexpr int kColumn7Kinds = 5;  // the four above and any other
+  unsigned char column7Kind[256]{};
+  EventOutcome outcome[256][kColumn7Kinds]{};
+
+  constexpr EventTable() {
+    for (int c = 0; c < 256; ++c) column7Kind[c] = 4;
+    for (int k = 0; k < 4; ++k) column7Kind[static_cast<unsigned char>(kColumn7Tested[k])] = k;
+    for (int column5 = 0; column5 < 256; ++column5) {
+      for (int k = 0; k < kColumn7Kinds; ++k) {
+        outcome[column5][k] =
+            eventOutcome(static_cast<char>(column5), k < 4 ? kColumn7Tested[k] : '\0');
+      }
+    }
+  }
+  const EventOutcome& of(char column5, char column7) const {
+    return outcome[static_cast<unsigned char>(column5)]
+                  [column7Kind[static_cast<unsigned char>(column7)]];
+  }
+};
+inline constexpr EventTable kEventTable;
+
+// Column 1 has been read.
 template <class Input>
 inline void scanEventLine(Input& log, CallStats& stats, WorkingValues& work) {
   Text<3>& word = work.eventWord;
   log.skipField(3);
   log.readField(word);
+  const char column5 = word.empty() ? '\0' : word[0];
   const char column7 = word.size() == 3 ? word[2] : '\0';
-  if (!word.empty()) {
-    switch (word[0]) {
-      case 'C':
-        log.readField(word);
-        if (word.view() == "ler") countOne(stats.lockedOutCalls);
-        break;
-      case 'N':
-        skipSpaces(log, 2);
-        log.readField(word);
-        if (word.view() == "add") countOne(stats.newUsers);
-        break;
-      case 'R':
-        if (column7 == 'q') {
-          countOne(stats.sysopPaged);
-        } else {
-          log.readChar();
-          log.readChar();
-          log.readField(word);
-          countOne(word.view() == "Doo" ? stats.doorBulletins : stats.bulletinsRead);
-        }
-        break;
-      case 'E':
-        if (column7 == 't') countOne(stats.messagesEntered);
-        if (column7 == 'c') countOne(stats.exceededTime);
-        if (column7 == 'e') countOne(stats.doorsExecuted);
-        break;
-      case 'K':
-        countOne(stats.keyboardTimeouts);
-        break;
-      case 'L':
-        countOne(stats.droppedCarrier);
-        break;
-      case 'D':
-        countOne(stats.filesDownloaded);
-        break;
-      case 'U':
-        countOne(stats.filesUploaded);
-        break;
-      case 'I':
-        countOne(stats.wrongPasswords);
-        break;
-      default:
-        break;
-    }
+  const EventOutcome& outcome = kEventTable.of(column5, column7);
+  switch (outcome.rule) {
+    case EventRule::kCount:
+      countOne(stats.*outcome.counter);
+      break;
+    case EventRule::kLockedOut:
+      log.readField(word);
+      if (word.view() == "ler") countOne(stats.lockedOutCalls);
+      break;
+    case EventRule::kNewUser:
+      skipPastSpaces(log, 2);
+      log.readField(word);
+      if (word.view() == "add") countOne(stats.newUsers);
+      break;
+    case EventRule::kBulletin:
+      log.readChar();
+      log.readChar();
+      log.readField(word);
+      countOne(word.view() == "Doo" ? stats.doorBulletins : stats.bulletinsRead);
+      break;
+    case EventRule::kNothing:
+      break;
   }
   log.skipLine();
 }

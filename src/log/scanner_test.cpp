@@ -4,10 +4,18 @@
 
 #include <string>
 
+#include "log/scan_rules.h"
 #include "test_util.h"
 
 namespace orb {
 namespace {
+
+using scan::decodeBaud;
+using scan::decodeHour;
+using scan::kHourOutOfRange;
+using scan::kNotYetKnown;
+using scan::skipPastSpaces;
+using scan::TimeText;
 
 // Every non-zero counter and both dates, in a fixed order, so that a case
 // also catches counts nobody expected.
@@ -21,19 +29,7 @@ std::string describe(const CallStats& s) {
   for (int h = 0; h < kHours; ++h) add("hour" + std::to_string(h), s.hourCalls[h]);
   for (int b = 0; b < kBaudCodes; ++b) add("baud" + std::to_string(b), s.baudCalls[b]);
   for (int n = 0; n <= kNodes; ++n) add("node" + std::to_string(n), s.nodeCalls[n]);
-  add("messagesEntered", s.messagesEntered);
-  add("exceededTime", s.exceededTime);
-  add("doorBulletins", s.doorBulletins);
-  add("bulletinsRead", s.bulletinsRead);
-  add("doorsExecuted", s.doorsExecuted);
-  add("newUsers", s.newUsers);
-  add("wrongPasswords", s.wrongPasswords);
-  add("droppedCarrier", s.droppedCarrier);
-  add("keyboardTimeouts", s.keyboardTimeouts);
-  add("lockedOutCalls", s.lockedOutCalls);
-  add("sysopPaged", s.sysopPaged);
-  add("filesUploaded", s.filesUploaded);
-  add("filesDownloaded", s.filesDownloaded);
+  for (const NamedCounter& event : kEventCounters) add(std::string(event.name), s.*event.field);
   return out;
 }
 
@@ -106,9 +102,9 @@ const ScanCase kCases[] = {
      "    Invalid password\r\n"
      "    caller (lower case)\r\n"
      "    Xmodem\r\n",
-     "first=12/31/99 last=00/00/00 messagesEntered=1 exceededTime=1 doorBulletins=1 "
-     "bulletinsRead=2 doorsExecuted=1 newUsers=1 wrongPasswords=1 droppedCarrier=1 "
-     "keyboardTimeouts=1 lockedOutCalls=1 sysopPaged=1 filesUploaded=1 filesDownloaded=1"},
+     "first=12/31/99 last=00/00/00 wrongPasswords=1 sysopPaged=1 bulletinsRead=2 "
+     "lockedOutCalls=1 doorBulletins=1 messagesEntered=1 exceededTime=1 doorsExecuted=1 "
+     "keyboardTimeouts=1 filesUploaded=1 droppedCarrier=1 filesDownloaded=1 newUsers=1"},
     {"lines too short for column 5 or 7", "abc\r\n    \r\n    E\r\n    Eq\r\n    Rq\r\n",
      // "    Rq": no column 7, so no "q" there; the two reads take CR and LF and
      // the field comes from past the line end, which is the end of the log
@@ -198,7 +194,7 @@ TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
     EXPECT_LE(bauds, stats.totalCalls);
     EXPECT_LE(nodes, stats.totalCalls);
     EXPECT_EQ(stats.nodeCalls[0], 0);
-    EXPECT_LE(compareTexts(stats.firstDate, "12/31/99"), 0);
+    EXPECT_LE(stats.firstDate.view(), "12/31/99");
   }
 }
 

@@ -1,13 +1,8 @@
 #include "textio/console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 
 #include "textio/failure.h"
-#include "textio/host_errors.h"
 
 namespace orb {
 namespace {
@@ -16,38 +11,6 @@ constexpr std::size_t kKeyboardLineLimit = 126;
 
 // PC colours 0 to 7 (black, blue, green, cyan, red, magenta, brown, light grey) as ANSI colours.
 constexpr int kAnsiOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-class DescriptorSink : public ByteSink {
- public:
-  explicit DescriptorSink(int descriptor) : descriptor_(descriptor) {}
-  void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(descriptor_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) failFromErrno(n < 0 ? errno : EIO, IoDirection::kWrite, "", "write", "console");
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-
- private:
-  int descriptor_;
-};
-
-class DescriptorSource : public ByteSource {
- public:
-  explicit DescriptorSource(int descriptor) : descriptor_(descriptor) {}
-  std::string_view next() override {
-    for (;;) {
-      const ssize_t n = ::read(descriptor_, buffer_, sizeof buffer_);
-      if (n >= 0) return {buffer_, static_cast<std::size_t>(n)};
-      if (errno != EINTR) failFromErrno(errno, IoDirection::kRead, "", "read", "keyboard");
-    }
-  }
-
- private:
-  int descriptor_;
-  char buffer_[4096]{};
-};
 
 }  // namespace
 
@@ -69,21 +32,10 @@ void clearScreen(Console& console) {
   if (console.escapes) console.screen.writeText("\x1b[H\x1b[2J", 0);
 }
 
-bool hostWantsEscapes() {
-  if (::isatty(STDOUT_FILENO) == 0) return false;
-  const char* noColour = std::getenv("NO_COLOR");
-  if (noColour != nullptr && noColour[0] != '\0') return false;
-  const char* term = std::getenv("TERM");
-  return !(term != nullptr && std::strcmp(term, "dumb") == 0);
-}
-
-void openHostConsole(Console& console) {
-  static DescriptorSink standardOutput(STDOUT_FILENO);
-  console.escapes = hostWantsEscapes();
-  console.screen.openOnSink(standardOutput, "console", true);
-  console.keyboard.openOnSource(
-      std::make_unique<KeyboardLines>(std::make_unique<DescriptorSource>(STDIN_FILENO)),
-      "keyboard");
+void openConsole(Console& console, ConsoleDevice& device) {
+  console.escapes = device.takesEscapes();
+  console.screen.openOnSink(device.screen(), "console", true);
+  console.keyboard.openOnSource(std::make_unique<KeyboardLines>(device.keyboard()), "keyboard");
 }
 
 std::string_view KeyboardLines::next() {
@@ -102,7 +54,7 @@ std::string_view KeyboardLines::next() {
       if (anyCharacter) return finishLine();
       fail(kReadError, "read", "keyboard");
     }
-    run_ = raw_->next();
+    run_ = raw_.next();
     if (run_.empty()) rawEnded_ = true;
   }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The screen and the keyboard. Colours and clearing become ANSI sequences on a
-// terminal and nothing at all in a log file or a pipe.
+// screen that takes them and nothing at all in a log file or a pipe.
 
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "textio/byte_stream.h"
 #include "textio/text_reader.h"
@@ -11,11 +11,26 @@
 
 namespace orb {
 
+// The host's screen and keyboard as raw bytes.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  // Shows each write at once.
+  virtual ByteSink& screen() = 0;
+  // What is typed, or what standard input holds.
+  virtual ByteSource& keyboard() = 0;
+  // Whether the screen gets colour and clearing sequences.
+  virtual bool takesEscapes() const = 0;
+};
+
 struct Console {
   TextWriter screen;
   TextReader keyboard;
   bool escapes = false;  // the screen takes colour and clear sequences
 };
+
+// The console writer and the keyboard reader on a device, for the whole run.
+void openConsole(Console& console, ConsoleDevice& device);
 
 // Colour values: text colour = value mod 16, blinking from 16 up; the
 // background is never touched.
@@ -24,26 +39,21 @@ void clearScreen(Console& console);
 
 // The SGR sequence for a colour value: ESC [ 0 ; [5 ;] C m.
 std::string colourSequence(int value);
-
-// Whether standard output should get escape sequences: a terminal, and
-// neither NO_COLOR set nor TERM=dumb.
-bool hostWantsEscapes();
-
-// Standard output as the screen, standard input as the keyboard.
-void openHostConsole(Console& console);
+// Puts the terminal's own colours back.
+inline constexpr std::string_view kResetColours = "\x1b[0m";
 
 // Keyboard lines from raw input: each line as the reader sees it, its
 // characters (at most 126) followed by CR LF. Input that has ended can give
 // no further line, and asking for one is a read failure.
 class KeyboardLines : public ByteSource {
  public:
-  explicit KeyboardLines(std::unique_ptr<ByteSource> raw) : raw_(std::move(raw)) {}
+  explicit KeyboardLines(ByteSource& raw) : raw_(raw) {}
   std::string_view next() override;
 
  private:
   std::string_view finishLine();
 
-  std::unique_ptr<ByteSource> raw_;
+  ByteSource& raw_;
   std::string_view run_;
   std::string line_;
   bool rawEnded_ = false;

@@ -1,10 +1,8 @@
 #pragma once
-// Where named files come from. The host file system maps DOS names onto the
-// host; the memory file system lets every module be tested without a disk.
+// Where named files come from: the host's file system, or memory in tests.
+// Names are the program's own DOS names; mapping them is the host's business.
 
-#include <map>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "textio/byte_stream.h"
@@ -19,18 +17,6 @@ class FileSystem {
   // A new file that takes the place of `name` only when committed; until then
   // an earlier file of that name stays as it was.
   virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
-};
-
-FileSystem& hostFileSystem();
-
-// Files held in memory under their exact names, for tests.
-class MemoryFileSystem : public FileSystem {
- public:
-  std::map<std::string, std::string, std::less<>> files;
-  std::size_t readPiece = 0;  // 0: each file in one piece
-
-  std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
-  std::unique_ptr<ByteSink> createReplacement(std::string_view name) override;
 };
 
 }  // namespace orb

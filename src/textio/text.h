@@ -1,6 +1,7 @@
 #pragma once
 // Texts of at most 255 8-bit characters: longer values are cut when stored or
-// joined, and texts compare by unsigned character codes.
+// joined. They compare as std::string_view does, which is by unsigned
+// character codes, a text that begins another being the smaller.
 
 #include <array>
 #include <cstddef>
@@ -43,6 +44,7 @@ class Text {
   char operator[](std::size_t i) const { return chars_[i]; }
   std::string_view view() const { return {chars_.data(), length_}; }
   operator std::string_view() const { return view(); }  // NOLINT: texts are read as views
+  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
 
  private:
   std::array<char, Max> chars_{};
@@ -50,23 +52,6 @@ class Text {
 };
 
 using LongText = Text<255>;
-
-// Character by character by unsigned code; a text that begins another is the smaller.
-inline int compareTexts(std::string_view a, std::string_view b) {
-  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  // Texts are short and differ early; a loop beats a call to memcmp here.
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-inline bool textGreater(std::string_view a, std::string_view b) {
-  return compareTexts(a, b) > 0;
-}
 
 // Joins two texts; what lies beyond 255 characters is cut off.
 inline LongText joinTexts(std::string_view a, std::string_view b) {
@@ -82,6 +67,9 @@ inline LongText joinTexts(std::string_view a, std::string_view b, std::string_vi
 // Only a to z change; every other code, accented letters included, stays.
 inline char upperCase(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline char lowerCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace orb

@@ -69,9 +69,12 @@ TextReader::Window TextReader::windowWithLineEndsAhead(int lineEnds) {
     windowEnd_ = end_;
     windowLimit_ = eof != nullptr ? eof : end_;
     windowLineEnds_ = lineEnds;
+    // The lineEnds-th CR back from the limit; only the buffer's tail is looked at.
     const char* last = windowLimit_;
     for (int i = 0; i < lineEnds && last != nullptr; ++i) {
-      last = static_cast<const char*>(::memrchr(cursor_, kCarriageReturn, last - cursor_));
+      const char* p = last;
+      while (p != cursor_ && p[-1] != kCarriageReturn) --p;
+      last = p == cursor_ ? nullptr : p - 1;
     }
     windowLast_ = last;
   }

@@ -40,9 +40,12 @@ TEST(Text, ComparesByUnsignedCodesAndShorterPrefixIsSmaller) {
       {"a", "B", 1},     // letter case matters
       {std::string("\0a", 2), std::string("\0b", 2), -1},
   };
+  // Texts are compared as the views they give.
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
   for (const Case& c : cases) {
-    EXPECT_EQ(compareTexts(c.a, c.b), c.expected) << c.a << " vs " << c.b;
-    EXPECT_EQ(compareTexts(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
+    const LongText a(c.a), b(c.b);
+    EXPECT_EQ(sign(a.view().compare(b)), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(sign(b.view().compare(a)), -c.expected) << c.b << " vs " << c.a;
   }
 }
 
@@ -53,6 +56,9 @@ TEST(Text, UpperCasingChangesOnlyAsciiLetters) {
   EXPECT_EQ(upperCase('\r'), '\r');
   EXPECT_EQ(upperCase(static_cast<char>(0x87)), static_cast<char>(0x87));  // CP437 c cedilla
   EXPECT_EQ(upperCase('{'), '{');
+  EXPECT_EQ(lowerCase('M'), 'm');
+  EXPECT_EQ(lowerCase('@'), '@');
+  EXPECT_EQ(lowerCase(static_cast<char>(0x80)), static_cast<char>(0x80));
 }
 
 }  // namespace

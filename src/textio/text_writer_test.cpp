@@ -4,10 +4,15 @@
 
 #include <climits>
 
+#include "memory_file_system.h"
+#include "memory_streams.h"
 #include "textio/failure.h"
 
 namespace orb {
 namespace {
+
+using testing::MemoryFileSystem;
+using testing::MemorySink;
 
 struct WidthCase {
   const char* what;

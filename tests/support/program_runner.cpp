@@ -84,7 +84,7 @@ RunningProgram startProgram(const ProgramOptions& options) {
     if (options.inChild) options.inChild();
     const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
     std::vector<std::string> wrapper;
-    if (options.binary.empty() && runsUnderWrapper()) {
+    if ((options.binary.empty() || options.wrapped) && runsUnderWrapper()) {
       std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
       for (std::string word; words >> word;) wrapper.push_back(word);
     }

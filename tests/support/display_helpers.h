@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/display_screen.h"
-#include "textio/byte_stream.h"
+#include "memory_streams.h"
 #include "textio/text_writer.h"
 
 namespace orb::testing {

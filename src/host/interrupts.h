@@ -3,8 +3,6 @@
 // Temporary files that have not been put in place are removed first, so an
 // interrupted run never leaves a half-written file where a good one stood.
 
-#include <signal.h>
-
 #include <string>
 
 namespace orb {
@@ -16,16 +14,13 @@ void installInterruptHandlers(bool resetColours);
 int rememberTemporaryFile(const std::string& hostPath);
 void forgetTemporaryFile(int slot);
 
-// Holds Ctrl-C back for as long as it lives (around a rename, say).
+// Holds Ctrl-C back for as long as it lives (around a rename, say). Holds nest.
 class InterruptsHeld {
  public:
   InterruptsHeld();
   ~InterruptsHeld();
   InterruptsHeld(const InterruptsHeld&) = delete;
   InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-
- private:
-  sigset_t saved_;
 };
 
 }  // namespace orb

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "memory_streams.h"
 #include "textio/byte_stream.h"
 #include "textio/console.h"
 #include "textio/text_reader.h"
@@ -34,19 +35,32 @@ inline void openReader(TextReader& reader, std::string bytes, std::size_t piece 
   reader.openOnSource(std::make_unique<MemorySource>(std::move(bytes), piece), "memory");
 }
 
-// A console whose screen is a memory sink and whose keyboard types `typed`.
+// A screen in memory and a keyboard that types `typed`.
+class MemoryConsoleDevice : public ConsoleDevice {
+ public:
+  MemoryConsoleDevice(std::string typed, bool escapes)
+      : keyboard_(std::move(typed)), escapes_(escapes) {}
+  ByteSink& screen() override { return screen_; }
+  ByteSource& keyboard() override { return keyboard_; }
+  bool takesEscapes() const override { return escapes_; }
+  const std::string& shown() const { return screen_.bytes(); }
+
+ private:
+  MemorySink screen_;
+  MemorySource keyboard_;
+  bool escapes_;
+};
+
+// A console on a memory device.
 struct MemoryConsole {
-  MemorySink screenBytes;
+  MemoryConsoleDevice device;
   Console console;
 
-  explicit MemoryConsole(std::string typed = "", bool escapes = false) {
-    console.escapes = escapes;
-    console.screen.openOnSink(screenBytes, "console", true);
-    console.keyboard.openOnSource(
-        std::make_unique<KeyboardLines>(std::make_unique<MemorySource>(std::move(typed))),
-        "keyboard");
+  explicit MemoryConsole(std::string typed = "", bool escapes = false)
+      : device(std::move(typed), escapes) {
+    openConsole(console, device);
   }
-  const std::string& shown() const { return screenBytes.bytes(); }
+  const std::string& shown() const { return device.shown(); }
 };
 
 }  // namespace orb::testing

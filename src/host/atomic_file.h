@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/unique_fd.h"
 #include "textio/byte_stream.h"
 
 namespace orb {
@@ -26,7 +27,7 @@ class AtomicFile : public ByteSink {
   std::string target_;
   std::string temporary_;
   std::string shownName_;
-  int descriptor_ = -1;
+  UniqueFd descriptor_;
   int interruptSlot_ = -1;
   bool committed_ = false;
 };

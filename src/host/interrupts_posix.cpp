@@ -1,5 +1,3 @@
-#include "textio/interrupt.h"
-
 #include <limits.h>
 #include <signal.h>
 #include <termios.h>
@@ -7,12 +5,17 @@
 
 #include <cstring>
 
+#include "host/interrupts.h"
+
 namespace orb {
 namespace {
 
 constexpr int kSlots = 4;
 char temporaryFiles[kSlots][PATH_MAX];
 volatile sig_atomic_t resetColoursOnExit = 0;
+// Holds nest; the mask of the outermost one is put back when it ends.
+int holdDepth = 0;
+sigset_t maskBeforeHold;
 
 void writeAll(const char* text) {
   std::size_t left = std::strlen(text);
@@ -102,11 +105,13 @@ void forgetTemporaryFile(int slot) {
 
 InterruptsHeld::InterruptsHeld() {
   const sigset_t set = handledSignals();
-  ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &set, &before);
+  if (holdDepth++ == 0) maskBeforeHold = before;
 }
 
 InterruptsHeld::~InterruptsHeld() {
-  ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+  if (--holdDepth == 0) ::sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
 }  // namespace orb

@@ -22,8 +22,9 @@ struct ProgramOptions {
   std::string input;                     // standard input; empty: /dev/null
   std::vector<std::string> environment;  // extra NAME=value entries
   std::function<void()> inChild;         // runs in the child before exec
-  std::string outputPath;                   // standard output; empty: captured
+  std::string outputPath;                // standard output; empty: captured
   std::string binary;                    // empty: the built OrbStats (see runsUnderWrapper)
+  bool wrapped = false;                  // a given binary runs under the wrapper too
 };
 
 ProgramRun runProgram(const ProgramOptions& options);

@@ -1,5 +1,3 @@
-#include "textio/host_path.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "host/host_path.h"
 
 namespace orb {
 namespace {

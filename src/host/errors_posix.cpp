@@ -1,11 +1,10 @@
-#include "textio/host_errors.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
 
+#include "host/errors.h"
+#include "host/host_path.h"
 #include "textio/failure.h"
-#include "textio/host_path.h"
 
 namespace orb {
 namespace {
@@ -18,7 +17,7 @@ bool parentDirectoryExists(const std::string& hostPath) {
 
 }  // namespace
 
-int failureCodeForErrno(int error, IoDirection direction, const std::string& hostPath) {
+int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
   switch (error) {
     case ENOENT:
       return parentDirectoryExists(hostPath) ? kFileNotFound : kPathNotFound;
@@ -43,9 +42,9 @@ int failureCodeForErrno(int error, IoDirection direction, const std::string& hos
   }
 }
 
-void failFromErrno(int error, IoDirection direction, const std::string& hostPath,
-                   const char* operation, std::string_view shownName) {
-  fail(failureCodeForErrno(error, direction, hostPath), operation, shownName);
+void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
+                       std::string_view operation, std::string_view shownName) {
+  fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
 }
 
 }  // namespace orb

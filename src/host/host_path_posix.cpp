@@ -1,7 +1,8 @@
-#include "textio/host_path.h"
-
-#include <dirent.h>
 #include <sys/stat.h>
+
+#include "host/host_path.h"
+#include "host/unique_fd.h"
+#include "textio/text.h"
 
 namespace orb {
 namespace {
@@ -10,14 +11,10 @@ bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    if (lowerCase(a[i]) != lowerCase(b[i])) return false;
   }
   return true;
 }
@@ -27,18 +24,17 @@ std::string entryFor(const std::string& directory, const std::string& component)
   struct stat info {};
   if (::lstat(exact.c_str(), &info) == 0) return component;
 
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return component;
+  const UniqueDir listing(::opendir(directory.c_str()));
+  if (!listing) return component;
   std::string best;
   bool found = false;
-  while (const dirent* entry = ::readdir(listing)) {
+  while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name(entry->d_name);
     if (equalIgnoringAsciiCase(name, component) && (!found || name < best)) {
       best = name;
       found = true;
     }
   }
-  ::closedir(listing);
   return found ? best : component;
 }
 

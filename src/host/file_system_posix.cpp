@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <memory>
 
-#include "textio/atomic_file.h"
-#include "textio/file_system.h"
-#include "textio/host_errors.h"
-#include "textio/host_path.h"
+#include "host/atomic_file.h"
+#include "host/errors.h"
+#include "host/host_file_system.h"
+#include "host/host_path.h"
+#include "host/unique_fd.h"
 
 namespace orb {
 namespace {
@@ -19,25 +20,23 @@ constexpr std::size_t kReadBufferSize = 1 << 16;
 
 class HostFileSource : public ByteSource {
  public:
-  HostFileSource(int descriptor, std::string hostPath, std::string_view shownName)
-      : descriptor_(descriptor),
+  HostFileSource(UniqueFd descriptor, std::string hostPath, std::string_view shownName)
+      : descriptor_(std::move(descriptor)),
         hostPath_(std::move(hostPath)),
         shownName_(shownName),
         buffer_(new char[kReadBufferSize]) {}
-  ~HostFileSource() override { ::close(descriptor_); }
-  HostFileSource(const HostFileSource&) = delete;
-  HostFileSource& operator=(const HostFileSource&) = delete;
 
   std::string_view next() override {
     for (;;) {
-      const ssize_t n = ::read(descriptor_, buffer_.get(), kReadBufferSize);
+      const ssize_t n = ::read(descriptor_.get(), buffer_.get(), kReadBufferSize);
       if (n >= 0) return {buffer_.get(), static_cast<std::size_t>(n)};
-      if (errno != EINTR) failFromErrno(errno, IoDirection::kRead, hostPath_, "read", shownName_);
+      if (errno != EINTR)
+        failFromHostError(errno, IoDirection::kRead, hostPath_, "read", shownName_);
     }
   }
 
  private:
-  int descriptor_;
+  UniqueFd descriptor_;
   std::string hostPath_;
   std::string shownName_;
   std::unique_ptr<char[]> buffer_;
@@ -49,20 +48,19 @@ class HostFileSystem : public FileSystem {
     const std::string path = hostPathFor(name);
     // A name the host cannot hold names no file.
     if (path.find('\0') != std::string::npos) {
-      failFromErrno(ENOENT, IoDirection::kRead, "", "open", name);
+      failFromHostError(ENOENT, IoDirection::kRead, "", "open", name);
     }
-    int descriptor;
+    UniqueFd descriptor;
     do {
-      descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) failFromErrno(errno, IoDirection::kRead, path, "open", name);
+      descriptor.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    } while (!descriptor.valid() && errno == EINTR);
+    if (!descriptor.valid()) failFromHostError(errno, IoDirection::kRead, path, "open", name);
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-      ::close(descriptor);
-      failFromErrno(EISDIR, IoDirection::kRead, path, "open", name);
+    if (::fstat(descriptor.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      failFromHostError(EISDIR, IoDirection::kRead, path, "open", name);
     }
-    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<HostFileSource>(descriptor, path, name);
+    ::posix_fadvise(descriptor.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<HostFileSource>(std::move(descriptor), path, name);
   }
 
   std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {

@@ -1,5 +1,3 @@
-#include "textio/atomic_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +6,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "textio/host_errors.h"
-#include "textio/host_path.h"
-#include "textio/interrupt.h"
+#include "host/atomic_file.h"
+#include "host/errors.h"
+#include "host/host_path.h"
+#include "host/interrupts.h"
 
 namespace orb {
 namespace {
@@ -28,9 +27,9 @@ void requireReplaceable(const std::string& target, std::string_view shownName) {
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) return;  // a new file
   if (S_ISDIR(info.st_mode))
-    failFromErrno(EISDIR, IoDirection::kWrite, target, "create", shownName);
+    failFromHostError(EISDIR, IoDirection::kWrite, target, "create", shownName);
   if (::access(target.c_str(), W_OK) != 0) {
-    failFromErrno(errno, IoDirection::kWrite, target, "create", shownName);
+    failFromHostError(errno, IoDirection::kWrite, target, "create", shownName);
   }
 }
 
@@ -39,7 +38,7 @@ void requireReplaceable(const std::string& target, std::string_view shownName) {
 AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName)
     : target_(followLink(hostTarget)), shownName_(shownName) {
   if (target_.find('\0') != std::string::npos) {
-    failFromErrno(EINVAL, IoDirection::kWrite, target_, "create", shownName_);
+    failFromHostError(EINVAL, IoDirection::kWrite, target_, "create", shownName_);
   }
   requireReplaceable(target_, shownName_);
   const std::string directory = hostDirectoryOf(target_);
@@ -49,47 +48,46 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
     temporary_ = directory + "/.OrbStats-" + std::to_string(::getpid()) + "-" +
                  std::to_string(attempt) + ".tmp";
     // 0666 less the umask, the permissions a plain create gives.
-    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor_ >= 0) break;
+    descriptor_.reset(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (descriptor_.valid()) break;
     if (errno != EEXIST || attempt > 1000) {
       const int error = errno;
       temporary_.clear();
-      failFromErrno(error, IoDirection::kWrite, target_, "create", shownName_);
+      failFromHostError(error, IoDirection::kWrite, target_, "create", shownName_);
     }
   }
   interruptSlot_ = rememberTemporaryFile(temporary_);
 }
 
 AtomicFile::~AtomicFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_.reset();
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   forgetTemporaryFile(interruptSlot_);
 }
 
 void AtomicFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(descriptor_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(descriptor_.get(), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failFromErrno(n < 0 ? errno : ENOSPC, IoDirection::kWrite, temporary_, "write", shownName_);
+      failFromHostError(n < 0 ? errno : ENOSPC, IoDirection::kWrite, temporary_, "write",
+                        shownName_);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
 void AtomicFile::commit() {
-  if (::fsync(descriptor_) != 0) {
-    failFromErrno(errno, IoDirection::kWrite, temporary_, "write", shownName_);
+  if (::fsync(descriptor_.get()) != 0) {
+    failFromHostError(errno, IoDirection::kWrite, temporary_, "write", shownName_);
   }
-  const int descriptor = descriptor_;
-  descriptor_ = -1;
-  if (::close(descriptor) != 0) {
-    failFromErrno(errno, IoDirection::kWrite, temporary_, "close", shownName_);
+  if (::close(descriptor_.release()) != 0) {
+    failFromHostError(errno, IoDirection::kWrite, temporary_, "close", shownName_);
   }
   {
     InterruptsHeld held;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      failFromErrno(errno, IoDirection::kWrite, target_, "close", shownName_);
+      failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
     }
     committed_ = true;
     forgetTemporaryFile(interruptSlot_);
@@ -97,12 +95,9 @@ void AtomicFile::commit() {
   }
   // The rename itself reaches the disk with the directory; some file systems
   // cannot sync a directory, and the file is in place either way.
-  const int directory =
-      ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
-  }
+  const UniqueFd directory(
+      ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.valid()) ::fsync(directory.get());
 }
 
 }  // namespace orb

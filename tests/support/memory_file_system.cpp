@@ -1,7 +1,9 @@
-#include "textio/failure.h"
-#include "textio/file_system.h"
+#include "memory_file_system.h"
 
-namespace orb {
+#include "memory_streams.h"
+#include "textio/failure.h"
+
+namespace orb::testing {
 namespace {
 
 class MemoryReplacement : public ByteSink {
@@ -29,4 +31,4 @@ std::unique_ptr<ByteSink> MemoryFileSystem::createReplacement(std::string_view n
   return std::make_unique<MemoryReplacement>(*this, std::string(name));
 }
 
-}  // namespace orb
+}  // namespace orb::testing
