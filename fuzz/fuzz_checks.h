@@ -13,6 +13,7 @@
 #include "config/stats_config.h"
 #include "display/display_screen.h"
 #include "display_helpers.h"
+#include "log/first_date.h"
 #include "log/scanner.h"
 #include "memory_file_system.h"
 #include "memory_streams.h"
@@ -37,19 +38,18 @@ inline CallStats scanBytes(std::string_view bytes, std::size_t piece) {
 
 inline std::string checkScan(std::string_view bytes) {
   const CallStats stats = scanBytes(bytes, 0);
-  // Fewer bytes than 32768 cannot hold enough call records to wrap the total.
-  if (bytes.size() < 32768) {
-    int hours = 0, bauds = 0, nodes = 0;
-    for (Counter c : stats.hourCalls) hours += c;
-    for (Counter c : stats.baudCalls) bauds += c;
-    for (Counter c : stats.nodeCalls) nodes += c;
-    if (stats.totalCalls < 0) return "totalCalls wrapped";
-    if (hours > stats.totalCalls || bauds > stats.totalCalls || nodes > stats.totalCalls) {
-      return "an array counts more calls than totalCalls";
-    }
+  Counter hours = 0, bauds = 0, nodes = 0;
+  for (Counter c : stats.hourCalls) hours += c;
+  for (Counter c : stats.baudCalls) bauds += c;
+  for (Counter c : stats.nodeCalls) nodes += c;
+  if (hours > stats.totalCalls || bauds > stats.totalCalls || nodes > stats.totalCalls) {
+    return "an array counts more calls than totalCalls";
   }
   if (stats.nodeCalls[0] != 0) return "a call counted on node 0";
-  if (stats.firstDate.view() > "12/31/99") return "firstDate above 12/31/99";
+  // Above the starting value only a well-formed date, which a calendar compare chose.
+  if (stats.firstDate.view() > "12/31/99" && !isWellFormedDate(stats.firstDate)) {
+    return "a malformed firstDate above 12/31/99";
+  }
   if (stats.lastDate.view() < "00/00/00") return "lastDate below 00/00/00";
   // The buffer's boundaries must not change a count: a reader fed one byte at
   // a time takes the character-by-character rules throughout.
@@ -102,12 +102,14 @@ inline std::string checkDisplay(std::string_view bytes) {
   }
   CallStats stats;
   resetCallStats(stats);
+  // Two bytes of value and one of shift, so that counts of every width occur.
   auto next = [&bytes]() -> Counter {
-    if (bytes.size() < 2) return 0;
-    const auto value = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) |
-                                                  static_cast<unsigned char>(bytes[1]) << 8);
-    bytes.remove_prefix(2);
-    return static_cast<Counter>(value);
+    if (bytes.size() < 3) return 0;
+    const Counter value = static_cast<unsigned char>(bytes[0]) |
+                          static_cast<Counter>(static_cast<unsigned char>(bytes[1])) << 8;
+    const int shift = static_cast<unsigned char>(bytes[2]) % 49;
+    bytes.remove_prefix(3);
+    return value << shift;
   };
   stats.firstDate.assign(std::string(static_cast<std::size_t>(next() & 15), '1'));
   stats.lastDate.assign("00/00/00");
@@ -133,14 +135,11 @@ inline std::string checkDisplay(std::string_view bytes) {
   if (ansi.size() != ascii.size() + kAnsiExtraBytes)
     return "the ANSI screen is not longer by its colour sequences";
 
-  bool countsFit = stats.totalCalls > -10000;
-  for (int node = 1; node <= 3; ++node) countsFit &= stats.nodeCalls[node] > -10000;
-  for (int baud = 0; baud <= 9; ++baud) countsFit &= stats.baudCalls[baud] > -10000;
-  for (Counter c : stats.hourCalls) countsFit &= c > -100 && c < 1000;
-  for (const NamedCounter& event : kEventCounters) {
-    const Counter c = stats.*event.field;
-    countsFit &= c > -100 && c < 1000;
-  }
+  bool countsFit = stats.totalCalls < 100000;
+  for (int node = 1; node <= 3; ++node) countsFit &= stats.nodeCalls[node] < 100000;
+  for (int baud = 0; baud <= 9; ++baud) countsFit &= stats.baudCalls[baud] < 100000;
+  for (Counter c : stats.hourCalls) countsFit &= c < 1000;
+  for (const NamedCounter& event : kEventCounters) countsFit &= stats.*event.field < 1000;
   // The three title lines, reckoned from the texts (which may hold line ends).
   auto centred = [](std::size_t n) { return std::max<std::size_t>(n, centreWidth(n)); };
   const std::size_t titles =

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "memory_file_system.h"
 #include "test_util.h"
 #include "textio/failure.h"
@@ -71,6 +74,54 @@ TEST(Program, RunModeWritesTheAnsiFileOnlyForExactlyY) {
       EXPECT_EQ(files.files.count("C:\\BBS\\display\\MyStats.bbs"), 1u);
       EXPECT_EQ(files.files.count("C:\\BBS\\display\\MyStats.ans"), k.ansi ? 1u : 0u) << k.flag;
     }
+  }
+}
+
+std::vector<std::string> linesOf(const std::string& file) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t end = file.find("\r\n", at);
+    lines.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// Past 32,767 and 65,535 calls a count is still exact, and a count wider than
+// its field widens it and shifts the rest of its line.
+TEST(Program, CountsPastSixteenBitsWidenTheirFields) {
+  struct Case {
+    int calls;
+    std::size_t nodeBaudLine, totalLine, hourLine, eventLine;
+  } cases[] = {
+      {32768, 77, 77, 79, 79},
+      {65536, 77, 77, 79, 79},
+      {100000, 79, 78, 80, 80},
+  };
+  for (const Case& k : cases) {
+    MemoryFileSystem files = bbsWith("N");
+    std::string log;
+    for (int i = 0; i < k.calls; ++i) {
+      log += "*\r\n     01/02/99 13:45  9600    1 Joe\r\n    Lost carrier\r\n";
+    }
+    files.files["C:\\BBS\\mwork\\callers.log"] = log;
+    testing::MemoryConsole console("", false);
+    runOrbStats("r", console.console, files);
+    const std::vector<std::string> lines = linesOf(files.files["C:\\BBS\\display\\MyStats.bbs"]);
+    ASSERT_EQ(lines.size(), 33u);
+    const std::string count = std::to_string(k.calls);
+    // L7: node 1 and 9600 baud; L11: the total; L16: 1 - 2 pm; L31: dropped carrier.
+    EXPECT_EQ(lines[6].size(), k.nodeBaudLine) << k.calls;
+    EXPECT_NE(lines[6].find(
+                  "Node 1 : " + std::string(count.size() < 5 ? 5 - count.size() : 0, ' ') + count),
+              std::string::npos);
+    EXPECT_NE(lines[6].find("9600 Baud : " + count), std::string::npos);
+    EXPECT_EQ(lines[10].size(), k.totalLine);
+    EXPECT_NE(lines[10].find("Total  : " + count), std::string::npos);
+    EXPECT_EQ(lines[15].size(), k.hourLine);
+    EXPECT_NE(lines[15].find("1 - 2 pm : " + count), std::string::npos);
+    EXPECT_EQ(lines[30].size(), k.eventLine);
+    EXPECT_NE(lines[30].find("Dropped Carrier : " + count), std::string::npos);
   }
 }
 

@@ -42,14 +42,14 @@ CallStats wideStats() {
   s.firstDate = DateText("12/31/99");
   s.lastDate = DateText("00/00/00");
   s.nodeCalls[1] = 12345;
-  s.nodeCalls[2] = -10000;
-  s.totalCalls = -32768;
-  s.baudCalls[5] = 32767;
+  s.nodeCalls[2] = 100000;
+  s.totalCalls = 65536;
+  s.baudCalls[5] = 32768;
   s.hourCalls[0] = 1000;
-  s.hourCalls[23] = -100;
-  s.hourCalls[7] = -5;
+  s.hourCalls[23] = 32768;
+  s.hourCalls[7] = 5;
   s.sysopPaged = 4321;
-  s.newUsers = -32768;
+  s.newUsers = 18446744073709551615u;
   s.messagesEntered = 9999;
   return s;
 }
@@ -104,8 +104,8 @@ TEST(DisplayScreen, SizesAndTheAnsiTwinHoldForManyInputs) {
   for (int round = 0; round < 300; ++round) {
     CallStats stats = smallStats();
     const bool countsFit = round % 2 == 0;
-    for (Counter& h : stats.hourCalls) h = static_cast<Counter>(countsFit ? next() % 1000 : next());
-    stats.totalCalls = static_cast<Counter>(countsFit ? next() % 100000 % 32768 : next());
+    for (Counter& h : stats.hourCalls) h = countsFit ? next() % 1000 : next();
+    stats.totalCalls = countsFit ? next() % 100000 : next();
     StatsConfig config;
     config.bbsName = LongText(std::string(next() % 300, 'b'));
     config.sysopName = LongText(std::string(next() % 300, 's'));

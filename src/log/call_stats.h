@@ -9,12 +9,11 @@
 
 namespace orb {
 
-// Counters are signed 16 bits and wrap: 32767 plus 1 is -32768.
-using Counter = std::int16_t;
+// A busy board passes 32,767 calls within a year; 64 bits never wrap in practice.
+using Counter = std::uint64_t;
 
 inline void countOne(Counter& counter) {
-  // Unsigned arithmetic wraps by definition; the conversion back is modular.
-  counter = static_cast<Counter>(static_cast<std::uint16_t>(counter) + 1u);
+  ++counter;
 }
 
 inline constexpr int kHours = 24;

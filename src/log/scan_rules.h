@@ -4,6 +4,7 @@
 // for the passes that are known to fit in it.
 
 #include "log/call_stats.h"
+#include "log/first_date.h"
 #include "textio/text.h"
 
 namespace orb::scan {
@@ -18,6 +19,7 @@ inline constexpr int kHourOutOfRange = 24;
 using TimeText = Text<5>;
 
 struct WorkingValues {
+  EarliestDate firstDate;
   DateText dateText;
   TimeText timeText;
   int hour = kNotYetKnown;
@@ -107,7 +109,7 @@ inline void decodeNode(char c, int& node) {
 
 // What a details line that reached its date adds.
 inline void countDatedCall(CallStats& stats, WorkingValues& work) {
-  if (stats.firstDate.view() > work.dateText.view()) stats.firstDate = work.dateText;
+  work.firstDate.offer(work.dateText);
   decodeHour(work.timeText, work.hour);
   // Hours 24 and up, from "24" to "29" or a kept hour plus 10 or 20, count in no hour.
   if (work.hour >= 0 && work.hour < kHours) countOne(stats.hourCalls[work.hour]);

@@ -33,6 +33,7 @@ void scanCallersLog(TextReader& log, CallStats& stats) {
     if (log.atEndOfFile()) break;
     scan::scanPass(log, stats, work);
   }
+  stats.firstDate = work.firstDate.text;
   // Only the last dated record's date, and only when above the starting
   // value; a log with no dated record leaves "00/00/00".
   if (work.dateText.view() > stats.lastDate.view()) stats.lastDate = work.dateText;

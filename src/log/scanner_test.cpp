@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "log/first_date.h"
 #include "log/scan_rules.h"
 #include "test_util.h"
 
@@ -136,10 +137,10 @@ const ScanCase kCases[] = {
     {"three spaces between time and baud text",
      call("01/01/99", "12:00", "9600", '1') + "*\r\n     01/01/99 13:00   2400    2\r\n",
      "first=01/01/99 last=01/01/99 total=2 hour12=1 hour13=1 baud5=2 node1=1 node2=1"},
-    {"first date by text order across a year change",
+    {"first date by the calendar across a year change",
      call("12/30/98", "12:00", "2400", '1') + call("01/02/99", "12:00", "2400", '1') +
          call("12/31/98", "12:00", "2400", '1'),
-     "first=01/02/99 last=12/31/98 total=3 hour12=3 baud3=3 node1=3"},
+     "first=12/30/98 last=12/31/98 total=3 hour12=3 baud3=3 node1=3"},
     {"last date from the last dated record, undated records after it",
      call("03/01/99", "12:00", "2400", '1') + call("01/01/99", "12:00", "2400", '1') +
          "*\r\n  \r\n",
@@ -162,11 +163,44 @@ TEST(ScanCallersLog, CountsDoNotDependOnBufferBoundaries) {
   }
 }
 
-TEST(ScanCallersLog, CountersWrapPast32767) {
-  std::string log;
-  for (int i = 0; i < 32768; ++i) log += "    Lost carrier\r\n";
-  log += "    Downloaded\r\n";
-  EXPECT_EQ(scan(log), "first=12/31/99 last=00/00/00 droppedCarrier=-32768 filesDownloaded=1");
+// The first date is the earliest by the calendar across year ends; a damaged
+// date text never wins over a real one.
+TEST(ScanCallersLog, FirstDateIsTheEarliestByTheCalendar) {
+  auto calls = [](std::initializer_list<const char*> dates) {
+    std::string log;
+    for (const char* date : dates) log += call(date, "10:00", "9600", '1');
+    return log;
+  };
+  struct Case {
+    const char* name;
+    std::string log;
+    const char* first;
+    const char* last;
+  } cases[] = {
+      {"1995 to 1997", calls({"06/01/95", "01/01/96", "12/31/96", "03/01/97"}), "06/01/95",
+       "03/01/97"},
+      {"1999 to 2000", calls({"12/30/99", "12/31/99", "01/01/00", "01/02/00"}), "12/30/99",
+       "01/02/00"},
+      {"out of date order", calls({"05/05/98", "02/02/03", "03/03/97", "04/04/99"}), "03/03/97",
+       "04/04/99"},
+      {"a malformed date beside real ones", calls({"07/04/98", "0l/01/98", "01-02-98", "06/30/98"}),
+       "06/30/98", "06/30/98"},
+      {"malformed dates only", calls({"13/45/9x", "0l/01/98", "01-02-98"}), "01-02-98", "01-02-98"},
+      {"malformed dates above the starting value", calls({"99/99/9x", "Z1/01/01"}), "12/31/99",
+       "Z1/01/01"},
+      {"a real 12/31/99 and a later year", calls({"12/31/99", "06/01/05"}), "12/31/99", "06/01/05"},
+      {"a year 2005 date alone", calls({"06/01/05"}), "06/01/05", "06/01/05"},
+      {"an empty log", "", "12/31/99", "00/00/00"},
+  };
+  for (const Case& c : cases) {
+    TextReader reader;
+    testing::openReader(reader, c.log);
+    CallStats stats;
+    resetCallStats(stats);
+    scanCallersLog(reader, stats);
+    EXPECT_EQ(stats.firstDate.view(), c.first) << c.name;
+    EXPECT_EQ(stats.lastDate.view(), c.last) << c.name;
+  }
 }
 
 TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
@@ -194,7 +228,7 @@ TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
     EXPECT_LE(bauds, stats.totalCalls);
     EXPECT_LE(nodes, stats.totalCalls);
     EXPECT_EQ(stats.nodeCalls[0], 0);
-    EXPECT_LE(stats.firstDate.view(), "12/31/99");
+    EXPECT_TRUE(stats.firstDate.view() <= "12/31/99" || isWellFormedDate(stats.firstDate));
   }
 }
 

@@ -1,7 +1,5 @@
 #include "textio/text_writer.h"
 
-#include <charconv>
-
 #include "textio/failure.h"
 
 namespace orb {
@@ -56,13 +54,10 @@ void TextWriter::writeChar(char c, int width) {
   finishOperation();
 }
 
-void TextWriter::writeInt(int value, int width) {
+void TextWriter::writeNumber(std::string_view digits, int width) {
   requireOpen();
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  const auto length = static_cast<std::size_t>(result.ptr - digits);
-  pad(width, length);
-  held_.append(digits, length);
+  pad(width, digits.size());
+  held_.append(digits);
   finishOperation();
 }
 

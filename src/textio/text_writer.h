@@ -2,6 +2,8 @@
 // Front-to-back text writing: values right-justified in a field of a given
 // width and never cut, CR LF line ends, nothing added at the end.
 
+#include <charconv>
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +27,12 @@ class TextWriter {
 
   void writeText(std::string_view text, int width);
   void writeChar(char c, int width);
-  void writeInt(int value, int width);
+  template <std::integral Integer>
+  void writeInt(Integer value, int width) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    writeNumber({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
+  }
   void endLine();
   // Hands on everything held and makes the file final.
   void close();
@@ -33,6 +40,7 @@ class TextWriter {
   void flush();
 
  private:
+  void writeNumber(std::string_view digits, int width);
   void requireOpen();
   void pad(int width, std::size_t length);
   void finishOperation();

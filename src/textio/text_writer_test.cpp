@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 
 #include "memory_file_system.h"
 #include "memory_streams.h"
@@ -34,6 +35,7 @@ TEST(TextWriter, RightJustifiesAndNeverCuts) {
       {"-5 in 3", [](TextWriter& w) { w.writeInt(-5, 3); }, " -5"},
       {"five digits in 3", [](TextWriter& w) { w.writeInt(12345, 3); }, "12345"},
       {"most negative", [](TextWriter& w) { w.writeInt(-32768, 3); }, "-32768"},
+      {"largest count", [](TextWriter& w) { w.writeInt(UINT64_MAX, 5); }, "18446744073709551615"},
       {"line end", [](TextWriter& w) { w.endLine(); }, "\r\n"},
   };
   for (const WidthCase& c : cases) {

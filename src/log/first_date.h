@@ -1,0 +1,48 @@
+#pragma once
+// The first date of a log. A text comparison would put a January date of a
+// later year before a December date of the year before, and let one damaged
+// date win over every real one; so well-formed dates (MM/DD/YY, digits and
+// two "/", no range check) come first and compare by the calendar, with YY
+// 80 to 99 in the 1900s and 00 to 79 in the 2000s. Only among the others, and
+// the starting value "12/31/99", does text order decide.
+
+#include <string_view>
+
+#include "log/call_stats.h"
+
+namespace orb {
+
+inline bool isWellFormedDate(std::string_view date) {
+  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
+    if (date[i] < '0' || date[i] > '9') return false;
+  }
+  return true;
+}
+
+// Year, month and day of a well-formed date as one number that sorts by the calendar.
+inline int calendarKey(std::string_view date) {
+  auto two = [&](std::size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
+  const int yy = two(6);
+  const int year = yy >= 80 ? 1900 + yy : 2000 + yy;
+  return year * 10000 + two(0) * 100 + two(3);
+}
+
+// The smallest date by the key (0, calendar) for a well-formed date and
+// (1, text) otherwise: a total order, so the result does not depend on the
+// order in which dates are offered.
+struct EarliestDate {
+  DateText text{"12/31/99"};
+  bool wellFormed = false;  // the starting value counts as not well-formed
+
+  void offer(const DateText& date) { offer(EarliestDate{date, isWellFormedDate(date)}); }
+  void offer(const EarliestDate& other) {
+    const bool earlier = other.wellFormed != wellFormed
+                             ? other.wellFormed
+                             : (wellFormed ? calendarKey(other.text) < calendarKey(text)
+                                           : other.text.view() < text.view());
+    if (earlier) *this = other;
+  }
+};
+
+}  // namespace orb
