@@ -4,6 +4,7 @@
 // TextReader::windowWithLineEndsAhead). Byte for byte the same rules
 // as TextReader, without its checks.
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -26,7 +27,7 @@ inline const char* lineEndFrom(const char* from, const char* limit) {
   for (; limit - at >= 16; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr));
-    if (hits != 0) return at + __builtin_ctz(static_cast<unsigned>(hits));
+    if (hits != 0) return at + std::countr_zero(static_cast<unsigned>(hits));
   }
 #endif
   return static_cast<const char*>(std::memchr(at, kCarriageReturn, limit - at));
@@ -56,31 +57,6 @@ class BufferedLineCursor {
   }
 
   bool atEndOfLine() { return p_ == lineEnd(); }
-
-  // Past the `count`th space before the line end, or to the line end: the
-  // same place as reading character by character, found by one compare of
-  // 16 bytes where they lie inside the buffer.
-  void skipPastSpaces(int count) {
-    const char* end = lineEnd();
-#if defined(__SSE2__) && !defined(ORB_PORTABLE)
-    if (limit_ - p_ >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-      unsigned spaces =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-      if (end - p_ < 16) spaces &= (1u << (end - p_)) - 1;
-      for (int i = 1; i < count && spaces != 0; ++i) spaces &= spaces - 1;
-      if (spaces != 0) {
-        p_ += __builtin_ctz(spaces) + 1;
-        return;
-      }
-      if (end - p_ < 16) {
-        p_ = end;
-        return;
-      }
-    }
-#endif
-    for (int spaces = 0; spaces < count && p_ != end;) spaces += *p_++ == ' ';
-  }
 
  private:
   // The CR at or after the position; a position only moves forward.

@@ -31,9 +31,6 @@ struct WorkingValues {
 // Reads until `count` spaces are read (the last one included) or the line ends.
 template <class Input>
 inline void skipPastSpaces(Input& log, int count) {
-  if constexpr (requires { log.skipPastSpaces(count); }) {
-    return log.skipPastSpaces(count);  // an input that can find the place at once
-  }
   int spaces = 0;
   while (spaces < count && !log.atEndOfLine()) {
     if (log.readChar() == ' ') ++spaces;
