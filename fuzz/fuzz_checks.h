@@ -188,7 +188,8 @@ inline std::string checkEditor(std::string_view bytes) {
   const auto screenShowsLine = [&] {
     std::string onScreen;
     for (const std::string& character : screen) onScreen += character;
-    return onScreen == visibleOnConsole(editor.line(), utf8, true);
+    return onScreen ==
+           visibleOnConsole(editor.line(), utf8 ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal);
   };
   bool entered = false;
   for (char key : bytes) {

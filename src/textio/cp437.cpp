@@ -113,25 +113,24 @@ void appendUtf8OfCp437(std::string& out, unsigned char code) {
   appendUtf8(out, kUnicodeOfCp437[code]);
 }
 
-void appendVisibleOnConsole(std::string& out, unsigned char code, bool utf8, bool rawTerminal) {
-  if (code < 0x20 || code == 0x7F) {
+void appendVisibleOnConsole(std::string& out, unsigned char code, ScreenCharset screen) {
+  if (isControlCode(code)) {
     out += '?';
   } else if (code < 0x80) {
     out += static_cast<char>(code);
-  } else if (utf8) {
+  } else if (screen == ScreenCharset::kUtf8) {
     appendUtf8OfCp437(out, code);
-  } else if (rawTerminal && code < 0xA0) {
+  } else if (screen == ScreenCharset::kTerminal && code < 0xA0) {
     out += '?';
   } else {
     out += static_cast<char>(code);
   }
 }
 
-std::string visibleOnConsole(std::string_view text, bool utf8, bool rawTerminal) {
+std::string visibleOnConsole(std::string_view text, ScreenCharset screen) {
   std::string shown;
   shown.reserve(text.size());
-  for (char c : text)
-    appendVisibleOnConsole(shown, static_cast<unsigned char>(c), utf8, rawTerminal);
+  for (char c : text) appendVisibleOnConsole(shown, static_cast<unsigned char>(c), screen);
   return shown;
 }
 

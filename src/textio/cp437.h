@@ -19,14 +19,24 @@ int cp437OfUnicode(char32_t c);
 // show those decide before.
 void appendUtf8OfCp437(std::string& out, unsigned char code);
 
-// One character of a text as the console shows it: control codes (0 to 31,
-// 127) become '?', and 128 to 255 their UTF-8 glyph when `utf8`, else the
-// byte itself. `rawTerminal` is for bytes written unchanged to a terminal:
-// there 128 to 159 would be taken as C1 controls (0x9B starts a sequence), so
-// they become '?'; for a file or a pipe they stay. It does not matter when `utf8`.
-void appendVisibleOnConsole(std::string& out, unsigned char code, bool utf8, bool rawTerminal);
+// A code that steers a screen rather than showing a glyph on it: 0 to 31 and 127.
+constexpr bool isControlCode(char32_t c) {
+  return c < 0x20 || c == 0x7F;
+}
+
+// What a screen makes of codes 128 to 255.
+enum class ScreenCharset {
+  kCp437,     // a file or a pipe: the bytes as they are, code page 437 like the display files
+  kTerminal,  // a terminal of another character set, which takes 128 to 159 as C1 controls
+  kUtf8,      // a terminal that takes UTF-8
+};
+
+// One character of a text as the console shows it: control codes become '?';
+// 128 to 255 become their glyph's UTF-8 on a UTF-8 screen, '?' for 128 to 159
+// on another terminal (0x9B would start a sequence there), else the byte itself.
+void appendVisibleOnConsole(std::string& out, unsigned char code, ScreenCharset screen);
 
 // A whole text so; colour sequences and line ends are written apart from it.
-std::string visibleOnConsole(std::string_view text, bool utf8, bool rawTerminal = false);
+std::string visibleOnConsole(std::string_view text, ScreenCharset screen);
 
 }  // namespace orb

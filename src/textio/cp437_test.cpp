@@ -55,20 +55,18 @@ TEST(Cp437, AsciiIsItselfAndLackingCharactersGiveMinusOne) {
 TEST(VisibleOnConsole, ControlCodesBecomeQuestionMarksAndTheRestFollowsTheScreen) {
   const std::string text("A\x01\x1b\x7f\x80\x9b\x9f\xa0\xb0\xff z", 12);
   struct Case {
-    bool utf8;
-    bool rawTerminal;
+    ScreenCharset screen;
     std::string shown;
   } cases[] = {
-      {true, false, "A???Ç¢ƒá░\u00a0 z"},
-      {true, true, "A???Ç¢ƒá░\u00a0 z"},  // UTF-8 has no C1 danger
-      {false, false, "A???\x80\x9b\x9f\xa0\xb0\xff z"},
-      {false, true, "A??????\xa0\xb0\xff z"},  // 128 to 159 would be C1 controls
+      {ScreenCharset::kUtf8, "A???Ç¢ƒá░\u00a0 z"},  // UTF-8 has no C1 danger
+      {ScreenCharset::kCp437, "A???\x80\x9b\x9f\xa0\xb0\xff z"},
+      {ScreenCharset::kTerminal, "A??????\xa0\xb0\xff z"},  // 128 to 159 would be C1 controls
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(visibleOnConsole(text, c.utf8, c.rawTerminal), c.shown) << c.utf8 << c.rawTerminal;
+    EXPECT_EQ(visibleOnConsole(text, c.screen), c.shown) << static_cast<int>(c.screen);
   }
-  EXPECT_EQ(visibleOnConsole("", true), "");
-  EXPECT_EQ(visibleOnConsole(std::string(1, '\0'), false), "?");
+  EXPECT_EQ(visibleOnConsole("", ScreenCharset::kUtf8), "");
+  EXPECT_EQ(visibleOnConsole(std::string(1, '\0'), ScreenCharset::kCp437), "?");
 }
 
 }  // namespace

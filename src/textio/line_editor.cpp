@@ -12,10 +12,6 @@ constexpr unsigned char kEscape = 27;
 constexpr unsigned char kDelete = 127;
 constexpr unsigned char kEightBitCsi = 0x9B;
 
-bool isControlCode(char32_t c) {
-  return c < 0x20 || c == 0x7F;
-}
-
 }  // namespace
 
 void LineEditor::reset() {
@@ -103,8 +99,9 @@ bool LineEditor::press(Key key, bool afterCr, std::string& echo) {
   if (key.kind == KeyKind::kChar) {
     if (line_.size() < kMaxLength) {
       line_ += static_cast<char>(key.code);
-      // Raw bytes go to a terminal, where 128 to 159 must not be echoed as such.
-      appendVisibleOnConsole(echo, key.code, utf8_, true);
+      // The echo goes to a terminal, where raw 128 to 159 must not be echoed as such.
+      appendVisibleOnConsole(echo, key.code,
+                             utf8_ ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal);
     }
     return false;
   }
