@@ -125,6 +125,7 @@ TerminalProgram startOnTerminal(const ProgramOptions& options) {
   termios settings = terminalSettings(program);
   settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   ::tcsetattr(program.terminal, TCSANOW, &settings);
+  program.before = terminalSettings(program);
   int events[2];
   if (::pipe(events) != 0) std::abort();
   program.shell = ::fork();
@@ -210,11 +211,14 @@ bool sameSettings(const termios& a, const termios& b) {
 
 std::string describeSettings(const termios& settings) {
   char text[128];
-  std::snprintf(text, sizeof text, "iflag %#o oflag %#o cflag %#o lflag %#o VMIN %d",
+  std::snprintf(text, sizeof text, "iflag %#o oflag %#o cflag %#o lflag %#o speed %u/%u cc",
                 static_cast<unsigned>(settings.c_iflag), static_cast<unsigned>(settings.c_oflag),
                 static_cast<unsigned>(settings.c_cflag), static_cast<unsigned>(settings.c_lflag),
-                settings.c_cc[VMIN]);
-  return text;
+                static_cast<unsigned>(::cfgetispeed(&settings)),
+                static_cast<unsigned>(::cfgetospeed(&settings)));
+  std::string described = text;
+  for (cc_t c : settings.c_cc) described += " " + std::to_string(c);
+  return described;
 }
 
 }  // namespace orb::testing

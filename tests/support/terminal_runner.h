@@ -21,6 +21,7 @@ struct TerminalProgram {
   int terminal = -1;   // the program's side, kept open to look at its settings
   int events = -1;     // the shell's reports: each status that waitpid gave
   std::string screen;  // all that the terminal was sent so far
+  termios before{};    // the settings the terminal had before the program started
 };
 
 // The terminal is 80 by 30, and sends the program's CR LF as they are (no
