@@ -433,6 +433,28 @@ TEST_F(OnATerminal, TheDialogTypedKeyByKeyAsOnAPcThenARun) {
             std::string::npos);
 }
 
+TEST_F(OnATerminal, KeysTypedAheadWaitForTheirLinesAndEchoOnTheTerminalWhenTheScreenIsAFile) {
+  ::unlink(config().c_str());
+  ProgramOptions options;
+  options.directory = root_;
+  options.arguments = {"c"};
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
+  options.outputPath = root_ + "/screen.log";
+  testing::TerminalProgram program = testing::startOnTerminal(options);
+  ASSERT_TRUE(testing::waitForLineEditing(program));
+  testing::typeKeys(program, "C:\\BBS\rJ\xc3\xbcrgen\rOrb\rn\rMyStats\r");
+  const testing::TerminalRun end = testing::finishOnTerminal(program);
+  EXPECT_EQ(end.run.exitCode, 0);
+  EXPECT_EQ(readFile(config()), "C:\\BBS\r\nJ\x81rgen\r\nOrb\r\nMyStats\r\nN\r\n");
+  // The terminal shows the keys in its own character set, the file only the dialog's texts.
+  EXPECT_EQ(end.run.output, "C:\\BBS\r\nJ\xc3\xbcrgen\r\nOrb\r\nn\r\nMyStats\r\n");
+  const std::string screen = readFile(root_ + "/screen.log");
+  EXPECT_EQ(screen.substr(0, 10), "\r\n\r\nPlease");
+  EXPECT_EQ(screen.find("J\xc3\xbcrgen"), std::string::npos);
+  EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(testing::sameSettings(end.settings, program.before));
+}
+
 TEST_F(OnATerminal, DatesThatHoldControlCodesAreShownWithQuestionMarks) {
   const std::string first =
       "\x1b[2J\a\x9b"

@@ -1,5 +1,6 @@
 #include "terminal_runner.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -80,6 +81,11 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::dup2(terminal, STDIN_FILENO);
   ::dup2(terminal, STDOUT_FILENO);
+  if (!options.outputPath.empty()) {
+    const int output = ::open(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (output < 0) ::_exit(123);
+    ::dup2(output, STDOUT_FILENO);
+  }
   ::closefrom(3);
   if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(120);
   for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
