@@ -18,7 +18,8 @@ class ConsoleDevice {
   virtual ~ConsoleDevice() = default;
   // Shows each write at once.
   virtual ByteSink& screen() = 0;
-  // What is typed, or what standard input holds.
+  // What is typed, or what standard input holds; openConsole splits it into
+  // lines at LF. A terminal's keyboard gives whole edited lines ending in CR LF.
   virtual ByteSource& keyboard() = 0;
   // Whether the screen gets colour and clearing sequences.
   virtual bool takesEscapes() const = 0;
