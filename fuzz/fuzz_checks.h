@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config_loader.h"
 #include "config/stats_config.h"
@@ -19,8 +20,11 @@
 #include "memory_streams.h"
 #include "test_util.h"
 #include "textio/byte_stream.h"
+#include "textio/cp437.h"
 #include "textio/file_system.h"
+#include "textio/line_editor.h"
 #include "textio/text_writer.h"
+#include "textio/utf8.h"
 
 namespace orb::fuzz {
 
@@ -147,6 +151,86 @@ inline std::string checkDisplay(std::string_view bytes) {
       stats.lastDate.size() + centred(joinTexts("SysOp(s): ", config.sysopName).size());
   if (countsFit && ascii.size() != kAsciiBytesBesideTitles + titles)
     return "the ASCII screen has the wrong size";
+  return "";
+}
+
+// One echoed character at the front of `echo`, taken off it; empty when the
+// front is no character the screen may be sent.
+inline std::string takeEchoedCharacter(std::string_view& echo, bool utf8) {
+  const auto first = static_cast<unsigned char>(echo.front());
+  if (first < 0x80 || !utf8) {
+    // Raw bytes 128 to 159 would be C1 controls on a terminal.
+    if (first < 0x20 || first == 0x7F || (first >= 0x80 && first < 0xA0)) return "";
+    echo.remove_prefix(1);
+    return std::string(1, static_cast<char>(first));
+  }
+  Utf8Decoder decoder;
+  for (std::size_t i = 0; i < echo.size() && i < 4; ++i) {
+    const Utf8Output out = decoder.feed(static_cast<unsigned char>(echo[i]));
+    if (out.count == 0) continue;
+    if (out.count != 1 || cp437OfUnicode(out.chars[0]) < 0x80) return "";
+    std::string character(echo.substr(0, i + 1));
+    echo.remove_prefix(i + 1);
+    return character;
+  }
+  return "";
+}
+
+// Keys typed into the line editor, the first byte choosing UTF-8 (odd) or
+// 8-bit (even) keys.
+inline std::string checkEditor(std::string_view bytes) {
+  if (bytes.empty()) return "";
+  const bool utf8 = (static_cast<unsigned char>(bytes.front()) & 1) != 0;
+  bytes.remove_prefix(1);
+  LineEditor editor(utf8);
+  std::vector<std::string> screen;  // the characters the terminal shows of this line
+  std::size_t shown = 0, erased = 0;
+  const auto screenShowsLine = [&] {
+    std::string onScreen;
+    for (const std::string& character : screen) onScreen += character;
+    return onScreen ==
+           visibleOnConsole(editor.line(), utf8 ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal);
+  };
+  bool entered = false;
+  for (char key : bytes) {
+    std::string echo;
+    entered = editor.feed(static_cast<unsigned char>(key), echo);
+    std::string_view rest = echo;
+    while (!rest.empty()) {
+      if (rest.substr(0, 3) == "\b \b") {
+        if (screen.empty()) return "erased before the start of the line";
+        screen.pop_back();
+        ++erased;
+        rest.remove_prefix(3);
+      } else if (rest == "\r\n") {
+        if (!entered) return "CR LF echoed without Enter";
+        rest.remove_prefix(2);
+      } else {
+        std::string character = takeEchoedCharacter(rest, utf8);
+        if (character.empty()) return "echo holds a byte the screen must not get";
+        screen.push_back(std::move(character));
+        ++shown;
+      }
+    }
+    if (entered && (echo.size() < 2 || echo.substr(echo.size() - 2) != "\r\n")) {
+      return "Enter without CR LF echoed";
+    }
+    const std::string_view line = editor.line();
+    if (line.size() > LineEditor::kMaxLength) return "more than 126 characters stored";
+    for (char c : line) {
+      const auto code = static_cast<unsigned char>(c);
+      if (code < 0x20 || code == 0x7F) return "a control code stored";
+    }
+    if (shown - erased != line.size()) return "echoed less erased differs from the line";
+    if (entered) {
+      // Comparing whole lines only here and at the end keeps the fuzzer fast.
+      if (!screenShowsLine()) return "the screen differs from the line";
+      screen.clear();
+      shown = erased = 0;
+    }
+  }
+  // After Enter the finished line stays in the editor, and the screen is on the next one.
+  if (!entered && !screenShowsLine()) return "the screen differs from the line";
   return "";
 }
 

@@ -34,6 +34,22 @@ TEST(FuzzInputs, Config) {
 TEST(FuzzInputs, Display) {
   replay("display", fuzz::checkDisplay);
 }
+TEST(FuzzInputs, Editor) {
+  replay("editor", fuzz::checkEditor);
+}
+
+// The editor's check must see a fault: a screen sent a control code.
+TEST(FuzzInputs, TheEchoCheckRefusesControlCodes) {
+  std::string_view echo = "\x1b[0m";
+  EXPECT_EQ(fuzz::takeEchoedCharacter(echo, true), "");
+  echo = "\x9b";
+  EXPECT_EQ(fuzz::takeEchoedCharacter(echo, false), "");
+  echo = "\xe2\x82\xac";  // €, no CP437 glyph
+  EXPECT_EQ(fuzz::takeEchoedCharacter(echo, true), "");
+  echo = "\xc3\xbcx";
+  EXPECT_EQ(fuzz::takeEchoedCharacter(echo, true), "\xc3\xbc");
+  EXPECT_EQ(echo, "x");
+}
 
 }  // namespace
 }  // namespace orb

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     try {
       console.screen.flush();
       console.screen.writeText(report, 0);
+      console.screen.endLine();
     } catch (const orb::Failure&) {
       // The screen itself failed; the exit code still tells.
     }

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "host/console_device.h"
 #include "host/errors.h"
+#include "host/terminal.h"
 
 namespace orb {
 namespace {
@@ -51,17 +53,33 @@ bool standardOutputTakesEscapes() {
   return !(term != nullptr && std::strcmp(term, "dumb") == 0);
 }
 
+// A keyboard that is a terminal gets the program's own line editor; its echo
+// goes to the screen, or back to that terminal when the screen is a file.
 class StandardConsole : public ConsoleDevice {
  public:
-  StandardConsole() : escapes_(standardOutputTakesEscapes()) {}
+  StandardConsole() : escapes_(standardOutputTakesEscapes()) {
+    const bool utf8 = localeIsUtf8();
+    const bool screenIsTerminal = ::isatty(STDOUT_FILENO) != 0;
+    if (screenIsTerminal) charset_ = utf8 ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal;
+    if (::isatty(STDIN_FILENO) != 0) {
+      terminalKeyboard_ =
+          openTerminalKeyboard(STDIN_FILENO, screenIsTerminal ? output_ : keyboardTerminal_, utf8);
+    }
+  }
   ByteSink& screen() override { return output_; }
-  ByteSource& keyboard() override { return input_; }
+  ByteSource& keyboard() override {
+    return terminalKeyboard_ ? *terminalKeyboard_ : static_cast<ByteSource&>(input_);
+  }
   bool takesEscapes() const override { return escapes_; }
+  ScreenCharset screenCharset() const override { return charset_; }
 
  private:
   DescriptorSink output_{STDOUT_FILENO};
   DescriptorSource input_{STDIN_FILENO};
+  DescriptorSink keyboardTerminal_{STDIN_FILENO};
+  std::unique_ptr<ByteSource> terminalKeyboard_;
   bool escapes_;
+  ScreenCharset charset_ = ScreenCharset::kCp437;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/interrupts.h"
+#include "host/terminal.h"
 
 namespace orb {
 namespace {
@@ -33,7 +34,8 @@ void removeTemporaryFiles() {
   }
 }
 
-// The terminal echoes a typed Ctrl-C as "^C" itself when ECHOCTL is on.
+// The terminal echoes a typed Ctrl-C as "^C" itself when ECHO and ECHOCTL are
+// on; they are off while the program edits a line itself.
 bool terminalEchoedControlC(const siginfo_t* info) {
   if (info == nullptr || info->si_code != SI_KERNEL) return false;
   termios modes{};
@@ -43,14 +45,18 @@ bool terminalEchoedControlC(const siginfo_t* info) {
 
 void onInterrupt(int, siginfo_t* info, void*) {
   removeTemporaryFiles();
-  writeAll(terminalEchoedControlC(info) ? "\r\n" : "^C\r\n");
+  // Asked before the terminal's own settings, echo included, are put back.
+  const bool echoed = terminalEchoedControlC(info);
+  restoreTerminalSettings();
+  writeAll(echoed ? "\r\n" : "^C\r\n");
   if (resetColoursOnExit != 0) writeAll("\x1b[0m");
   ::_exit(255);
 }
 
-// Termination by the system (a shutdown, a cron timeout) removes them too.
+// Termination by the system (a shutdown, a cron timeout) or by Ctrl-\ removes them too.
 void onTermination(int signal) {
   removeTemporaryFiles();
+  restoreTerminalSettings();
   if (resetColoursOnExit != 0) writeAll("\x1b[0m");
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -62,6 +68,7 @@ sigset_t handledSignals() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGQUIT);
   return set;
 }
 
@@ -80,6 +87,7 @@ void installInterruptHandlers(bool resetColours) {
   termination.sa_mask = handledSignals();
   ::sigaction(SIGTERM, &termination, nullptr);
   ::sigaction(SIGHUP, &termination, nullptr);
+  ::sigaction(SIGQUIT, &termination, nullptr);
 
   // A closed pipe on standard output is reported as a failed write, not a silent death.
   ::signal(SIGPIPE, SIG_IGN);

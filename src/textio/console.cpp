@@ -25,16 +25,16 @@ std::string colourSequence(int value) {
 }
 
 void setTextColour(Console& console, int value) {
-  if (console.escapes) console.screen.writeText(colourSequence(value), 0);
+  if (console.escapes) console.screen.writeSequence(colourSequence(value));
 }
 
 void clearScreen(Console& console) {
-  if (console.escapes) console.screen.writeText("\x1b[H\x1b[2J", 0);
+  if (console.escapes) console.screen.writeSequence("\x1b[H\x1b[2J");
 }
 
 void openConsole(Console& console, ConsoleDevice& device) {
   console.escapes = device.takesEscapes();
-  console.screen.openOnSink(device.screen(), "console", true);
+  console.screen.openOnConsole(device.screen(), "console", device.screenCharset());
   console.keyboard.openOnSource(std::make_unique<KeyboardLines>(device.keyboard()), "keyboard");
 }
 

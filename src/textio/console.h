@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textio/byte_stream.h"
+#include "textio/cp437.h"
 #include "textio/text_reader.h"
 #include "textio/text_writer.h"
 
@@ -17,10 +18,13 @@ class ConsoleDevice {
   virtual ~ConsoleDevice() = default;
   // Shows each write at once.
   virtual ByteSink& screen() = 0;
-  // What is typed, or what standard input holds.
+  // What is typed, or what standard input holds; openConsole splits it into
+  // lines at LF. A terminal's keyboard gives whole edited lines ending in CR LF.
   virtual ByteSource& keyboard() = 0;
   // Whether the screen gets colour and clearing sequences.
   virtual bool takesEscapes() const = 0;
+  // What the screen makes of codes 128 to 255.
+  virtual ScreenCharset screenCharset() const { return ScreenCharset::kCp437; }
 };
 
 struct Console {
@@ -30,6 +34,8 @@ struct Console {
 };
 
 // The console writer and the keyboard reader on a device, for the whole run.
+// The writer shows a text's control codes as '?'; only its line ends and the
+// colour and clearing sequences below steer the screen.
 void openConsole(Console& console, ConsoleDevice& device);
 
 // Colour values: text colour = value mod 16, blinking from 16 up; the

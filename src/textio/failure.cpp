@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "textio/cp437.h"
+
 namespace orb {
 
 std::string printableName(std::string_view name) {
@@ -9,7 +11,7 @@ std::string printableName(std::string_view name) {
   for (char& c : shown) {
     const auto code = static_cast<unsigned char>(c);
     // C0, DEL and the C1 range: a terminal may act on any of them.
-    if (code < 32 || code == 127 || (code >= 128 && code < 160)) c = '?';
+    if (isControlCode(code) || (code >= 128 && code < 160)) c = '?';
   }
   return shown;
 }
@@ -26,7 +28,7 @@ void fail(int code, std::string_view operation, std::string_view name) {
 std::string failureReport(const Failure& failure) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", failure.code);
-  return "Runtime error " + std::string(digits) + " at " + failure.location + ".\r\n";
+  return "Runtime error " + std::string(digits) + " at " + failure.location + ".";
 }
 
 }  // namespace orb

@@ -31,7 +31,7 @@ inline constexpr int kReadFault = 161;
 // A file name as it may safely be shown on a terminal: control characters become '?'.
 std::string printableName(std::string_view name);
 
-// "Runtime error 002 at open OrbStats.CFG." followed by CR LF.
+// "Runtime error 002 at open OrbStats.CFG.", a line the console then ends.
 std::string failureReport(const Failure& failure);
 
 }  // namespace orb

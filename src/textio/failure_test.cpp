@@ -5,9 +5,9 @@
 namespace orb {
 namespace {
 
-TEST(Failure, ReportHasThreeDigitsAndCrLf) {
-  EXPECT_EQ(failureReport({2, "open OrbStats.CFG"}), "Runtime error 002 at open OrbStats.CFG.\r\n");
-  EXPECT_EQ(failureReport({161, "read x"}), "Runtime error 161 at read x.\r\n");
+TEST(Failure, ReportIsOneLineWithThreeDigits) {
+  EXPECT_EQ(failureReport({2, "open OrbStats.CFG"}), "Runtime error 002 at open OrbStats.CFG.");
+  EXPECT_EQ(failureReport({161, "read x"}), "Runtime error 161 at read x.");
 }
 
 TEST(Failure, ControlCharactersOfANameAreShownAsQuestionMarks) {

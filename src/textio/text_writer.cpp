@@ -13,6 +13,7 @@ void TextWriter::openForWriting(FileSystem& files, std::string_view name) {
   ownedSink_ = files.createReplacement(name);
   sink_ = ownedSink_.get();
   showAtOnce_ = false;
+  console_ = false;
   held_.clear();
   held_.reserve(kHoldLimit);
 }
@@ -23,7 +24,14 @@ void TextWriter::openOnSink(ByteSink& sink, std::string_view name, bool showAtOn
   ownedSink_.reset();
   sink_ = &sink;
   showAtOnce_ = showAtOnce;
+  console_ = false;
   held_.clear();
+}
+
+void TextWriter::openOnConsole(ByteSink& sink, std::string_view name, ScreenCharset screen) {
+  openOnSink(sink, name, true);
+  console_ = true;
+  screen_ = screen;
 }
 
 void TextWriter::requireOpen() {
@@ -40,17 +48,26 @@ void TextWriter::finishOperation() {
   if (showAtOnce_ || held_.size() >= kHoldLimit) flush();
 }
 
+// The width counts characters, so a character shown in several bytes still fills one column.
+void TextWriter::append(std::string_view text) {
+  if (!console_) {
+    held_.append(text);
+    return;
+  }
+  for (char c : text) appendVisibleOnConsole(held_, static_cast<unsigned char>(c), screen_);
+}
+
 void TextWriter::writeText(std::string_view text, int width) {
   requireOpen();
   pad(width, text.size());
-  held_.append(text);
+  append(text);
   finishOperation();
 }
 
 void TextWriter::writeChar(char c, int width) {
   requireOpen();
   pad(width, 1);
-  held_.push_back(c);
+  append({&c, 1});
   finishOperation();
 }
 
@@ -64,6 +81,12 @@ void TextWriter::writeNumber(std::string_view digits, int width) {
 void TextWriter::endLine() {
   requireOpen();
   held_.append("\r\n");
+  finishOperation();
+}
+
+void TextWriter::writeSequence(std::string_view bytes) {
+  requireOpen();
+  held_.append(bytes);
   finishOperation();
 }
 

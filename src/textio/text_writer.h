@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "textio/byte_stream.h"
+#include "textio/cp437.h"
 #include "textio/file_system.h"
 
 namespace orb {
@@ -24,6 +25,11 @@ class TextWriter {
   // Writes to a sink of the caller's; `showAtOnce` hands every operation on
   // at once, as the screen needs.
   void openOnSink(ByteSink& sink, std::string_view name, bool showAtOnce);
+  // The console's screen: every operation shown at once, each character of a
+  // text as the screen can show it (a control code as '?', see
+  // visibleOnConsole). The CR LF of endLine and writeSequence are then the
+  // only control codes the screen gets.
+  void openOnConsole(ByteSink& sink, std::string_view name, ScreenCharset screen);
 
   void writeText(std::string_view text, int width);
   void writeChar(char c, int width);
@@ -34,6 +40,8 @@ class TextWriter {
     writeNumber({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
   }
   void endLine();
+  // Bytes as they stand, never mapped: the console's colour and clearing sequences.
+  void writeSequence(std::string_view bytes);
   // Hands on everything held and makes the file final.
   void close();
   // Hands on everything held.
@@ -44,12 +52,15 @@ class TextWriter {
   void requireOpen();
   void pad(int width, std::size_t length);
   void finishOperation();
+  void append(std::string_view text);
 
   std::unique_ptr<ByteSink> ownedSink_;
   ByteSink* sink_ = nullptr;
   std::string name_;
   std::string held_;
   bool showAtOnce_ = false;
+  bool console_ = false;
+  ScreenCharset screen_ = ScreenCharset::kCp437;
 };
 
 }  // namespace orb

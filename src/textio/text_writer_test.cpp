@@ -87,6 +87,45 @@ TEST(TextWriter, ClosedWriterFailsWithItsCodes) {
   }
 }
 
+TEST(TextWriter, TheConsoleShowsControlCodesAsQuestionMarks) {
+  struct Case {
+    const char* what;
+    void (*write)(TextWriter&);
+    std::string cp437, terminal, utf8;  // as each screen gets it
+  } cases[] = {
+      {"text", [](TextWriter& w) { w.writeText("\x1b[2J\a", 0); }, "?[2J?", "?[2J?", "?[2J?"},
+      {"line ends in a text", [](TextWriter& w) { w.writeText("a\r\nb", 0); }, "a??b", "a??b",
+       "a??b"},
+      {"char", [](TextWriter& w) { w.writeChar('\x7f', 3); }, "  ?", "  ?", "  ?"},
+      {"NUL", [](TextWriter& w) { w.writeChar('\0', 0); }, "?", "?", "?"},
+      {"128 to 255, a column each", [](TextWriter& w) { w.writeText("\x81\x9b\xff", 5); },
+       "  \x81\x9b\xff", "  ??\xff", "  \u00fc\u00a2\u00a0"},
+      {"number", [](TextWriter& w) { w.writeInt(-5, 3); }, " -5", " -5", " -5"},
+      {"line end", [](TextWriter& w) { w.endLine(); }, "\r\n", "\r\n", "\r\n"},
+      {"sequence", [](TextWriter& w) { w.writeSequence("\x1b[0;5;31m"); }, "\x1b[0;5;31m",
+       "\x1b[0;5;31m", "\x1b[0;5;31m"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [screen, expected] : {std::pair{ScreenCharset::kCp437, c.cp437},
+                                           {ScreenCharset::kTerminal, c.terminal},
+                                           {ScreenCharset::kUtf8, c.utf8}}) {
+      MemorySink sink;
+      TextWriter writer;
+      writer.openOnConsole(sink, "console", screen);
+      c.write(writer);
+      EXPECT_EQ(sink.bytes(), expected) << c.what << " " << static_cast<int>(screen);
+    }
+  }
+  // A file gets every byte as it stands.
+  MemorySink file;
+  TextWriter writer;
+  writer.openOnSink(file, "file", false);
+  writer.writeText("\x1b[2J\a\x9b", 0);
+  writer.writeChar('\r', 0);
+  writer.close();
+  EXPECT_EQ(file.bytes(), "\x1b[2J\a\x9b\r");
+}
+
 TEST(TextWriter, ShowAtOnceHandsEveryOperationOn) {
   MemorySink sink;
   TextWriter writer;

@@ -38,17 +38,19 @@ inline void openReader(TextReader& reader, std::string bytes, std::size_t piece 
 // A screen in memory and a keyboard that types `typed`.
 class MemoryConsoleDevice : public ConsoleDevice {
  public:
-  MemoryConsoleDevice(std::string typed, bool escapes)
-      : keyboard_(std::move(typed)), escapes_(escapes) {}
+  MemoryConsoleDevice(std::string typed, bool escapes, ScreenCharset charset)
+      : keyboard_(std::move(typed)), escapes_(escapes), charset_(charset) {}
   ByteSink& screen() override { return screen_; }
   ByteSource& keyboard() override { return keyboard_; }
   bool takesEscapes() const override { return escapes_; }
+  ScreenCharset screenCharset() const override { return charset_; }
   const std::string& shown() const { return screen_.bytes(); }
 
  private:
   MemorySink screen_;
   MemorySource keyboard_;
   bool escapes_;
+  ScreenCharset charset_;
 };
 
 // A console on a memory device.
@@ -56,8 +58,9 @@ struct MemoryConsole {
   MemoryConsoleDevice device;
   Console console;
 
-  explicit MemoryConsole(std::string typed = "", bool escapes = false)
-      : device(std::move(typed), escapes) {
+  explicit MemoryConsole(std::string typed = "", bool escapes = false,
+                         ScreenCharset charset = ScreenCharset::kCp437)
+      : device(std::move(typed), escapes, charset) {
     openConsole(console, device);
   }
   const std::string& shown() const { return device.shown(); }
