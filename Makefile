@@ -6,8 +6,10 @@ CMAKE_FLAGS ?=
 
 .PHONY: all test asan memcheck demo install bench fuzz clean
 
+# The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
+# build folder was made; a later `make install BUILD=...` keeps that choice.
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: all
@@ -25,8 +27,11 @@ memcheck: all
 demo: all
 	bash examples/demo.sh $(BUILD)/OrbStats
 
+# DESTDIR, on the command line or in the environment, reaches CMake through
+# the environment, which it puts in front of the prefix itself.
+export DESTDIR
 install: all
-	cmake --install $(BUILD) --prefix $(DESTDIR)$(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
 	bash bench/run.sh
