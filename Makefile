@@ -25,7 +25,7 @@ memcheck: all
 	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:Install.*'
 
 demo: all
-	bash examples/demo.sh $(BUILD)/OrbStats
+	bash examples/demo.sh $(BUILD)/OrbStats $(BUILD)/demo
 
 # DESTDIR, on the command line or in the environment, reaches CMake through
 # the environment, which it puts in front of the prefix itself.
