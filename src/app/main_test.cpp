@@ -174,6 +174,38 @@ TEST_F(BbsDirectory, FindsNamesWhateverTheirCase) {
   EXPECT_NE(readFile(display() + "/MYSTATS.BBS"), "old");
 }
 
+// A BBS run under a DOS emulator: the configuration says C:\TRIBBS, and the
+// host directory mounted as drive C: is named in the environment.
+TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
+  const std::string drive = root_ + "/dos/c";
+  ::mkdir((root_ + "/dos").c_str(), 0777);
+  ::mkdir(drive.c_str(), 0777);
+  ASSERT_EQ(::rename(bbs().c_str(), (drive + "/TRIBBS").c_str()), 0);
+  ::rename((drive + "/TRIBBS/mwork").c_str(), (drive + "/TRIBBS/MWORK").c_str());
+  ::rename((drive + "/TRIBBS/display").c_str(), (drive + "/TRIBBS/DISPLAY").c_str());
+  for (const char* bbsPath : {"C:\\TRIBBS", "c:\\tribbs"}) {
+    writeFile(config(), std::string(bbsPath) + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+    ProgramOptions options;
+    options.directory = root_;
+    options.arguments = {"r"};
+    options.environment = {"ORBSTATS_DRIVE_C=" + drive};
+    const ProgramRun result = testing::runProgram(options);
+    EXPECT_EQ(result.exitCode, 0) << bbsPath << "\n" << result.output;
+    EXPECT_EQ(listDirectory(drive + "/TRIBBS/DISPLAY"),
+              (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}))
+        << bbsPath;
+    EXPECT_NE(readFile(drive + "/TRIBBS/DISPLAY/MyStats.bbs").find("Node 1 :     1"),
+              std::string::npos);
+    testing::removeTree(drive + "/TRIBBS/DISPLAY/MyStats.bbs");
+    testing::removeTree(drive + "/TRIBBS/DISPLAY/MyStats.ans");
+  }
+  // Without the variable the drive is dropped and \TRIBBS is looked for at the root.
+  if (fileExists("/TRIBBS") || fileExists("/tribbs")) GTEST_SKIP() << "this host has a /TRIBBS";
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.output, "\r\n\r\nRuntime error 003 at open c:\\tribbs\\mwork\\callers.log.\r\n");
+}
+
 TEST_F(BbsDirectory, MissingFilesAndDirectories) {
   struct Case {
     const char* what;
