@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan memcheck demo install bench fuzz clean
+.PHONY: all test asan memcheck demo install package bench fuzz clean
 
 # The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
 # build folder was made; a later `make install BUILD=...` keeps that choice.
@@ -33,6 +33,18 @@ export DESTDIR
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# A Debian package, built in a folder of its own with Debian's hardening flags
+# (dpkg-buildflags) and without the tests: build-package/orbstats_VERSION_amd64.deb.
+PACKAGE_BUILD ?= build-package
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/*.deb
+
 bench:
 	bash bench/run.sh
 
@@ -40,4 +52,5 @@ fuzz:
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),60)
 
 clean:
-	rm -rf build build-asan build-release build-fuzz build-werror-gcc build-werror-clang build-portable
+	rm -rf build build-asan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
+	  build-package

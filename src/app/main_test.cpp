@@ -430,6 +430,7 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderDestdirAndPrefix) {
     ASSERT_EQ(installed.exitCode, 0) << installed.output;
     EXPECT_EQ(listDirectory(destination), std::vector<std::string>{"usr"});
     EXPECT_TRUE(fileExists(destination + "/usr/share/man/man1/OrbStats.1.gz"));
+    EXPECT_TRUE(fileExists(destination + "/usr/share/doc/orbstats/copyright"));
 
     ProgramOptions usage;
     usage.binary = destination + "/usr/bin/OrbStats";
