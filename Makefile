@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan memcheck demo install package bench fuzz clean
+.PHONY: all test asan memcheck demo screenshot install package bench fuzz clean
 
 # The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
 # build folder was made; a later `make install BUILD=...` keeps that choice.
@@ -26,6 +26,17 @@ memcheck: all
 
 demo: all
 	bash examples/demo.sh $(BUILD)/OrbStats $(BUILD)/demo
+
+# The demo's ANSI bulletin as a picture for the README, drawn by ansilove in
+# the IBM PC's 80x25 font; root gets ansilove installed when it is missing.
+screenshot: demo
+	@command -v ansilove >/dev/null || if [ "$$(id -u)" = 0 ]; then \
+	  apt-get install -y ansilove || { apt-get update && apt-get install -y ansilove; }; \
+	else \
+	  echo "make screenshot needs ansilove: sudo apt-get install ansilove" >&2; exit 1; \
+	fi
+	ansilove -q -o doc/bulletin.png $(BUILD)/demo/bbs/display/MyStats.ans
+	@echo "doc/bulletin.png: the ANSI bulletin of $(BUILD)/demo/bbs/display/MyStats.ans"
 
 # DESTDIR, on the command line or in the environment, reaches CMake through
 # the environment, which it puts in front of the prefix itself.
