@@ -60,7 +60,7 @@ std::string hostPathFor(std::string_view dosName) {
     // A mapped drive has no current directory of its own: C:TRIBBS is C:\TRIBBS.
     path = driveDirectoryFor(dosName[0]);
   }
-  if (path.empty() && i < dosName.size() && isSeparator(dosName[i])) path = "/";
+  if (path.empty() && i < dosName.size() && isSeparator(dosName[i])) path.push_back('/');
   while (i < dosName.size()) {
     while (i < dosName.size() && isSeparator(dosName[i])) ++i;
     const std::size_t start = i;
