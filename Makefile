@@ -4,10 +4,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan memcheck demo install bench fuzz clean
+.PHONY: all test asan memcheck demo screenshot install package bench fuzz clean
 
+# The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
+# build folder was made; a later `make install BUILD=...` keeps that choice.
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: all
@@ -23,10 +25,36 @@ memcheck: all
 	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:Install.*'
 
 demo: all
-	bash examples/demo.sh $(BUILD)/OrbStats
+	bash examples/demo.sh $(BUILD)/OrbStats $(BUILD)/demo
 
+# The demo's ANSI bulletin as a picture for the README, drawn by ansilove in
+# the IBM PC's 80x25 font; root gets ansilove installed when it is missing.
+screenshot: demo
+	@command -v ansilove >/dev/null || if [ "$$(id -u)" = 0 ]; then \
+	  apt-get install -y ansilove || { apt-get update && apt-get install -y ansilove; }; \
+	else \
+	  echo "make screenshot needs ansilove: sudo apt-get install ansilove" >&2; exit 1; \
+	fi
+	ansilove -q -o doc/bulletin.png $(BUILD)/demo/bbs/display/MyStats.ans
+	@echo "doc/bulletin.png: the ANSI bulletin of $(BUILD)/demo/bbs/display/MyStats.ans"
+
+# DESTDIR, on the command line or in the environment, reaches CMake through
+# the environment, which it puts in front of the prefix itself.
+export DESTDIR
 install: all
-	cmake --install $(BUILD) --prefix $(DESTDIR)$(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package, built in a folder of its own with Debian's hardening flags
+# (dpkg-buildflags) and without the tests: build-package/orbstats_VERSION_amd64.deb.
+PACKAGE_BUILD ?= build-package
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/*.deb
 
 bench:
 	bash bench/run.sh
@@ -35,4 +63,5 @@ fuzz:
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),60)
 
 clean:
-	rm -rf build build-asan build-release build-fuzz build-werror-gcc build-werror-clang build-portable
+	rm -rf build build-asan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
+	  build-package

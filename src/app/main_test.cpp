@@ -43,13 +43,6 @@ bool runningAsRoot() {
   return ::geteuid() == 0;
 }
 
-// Permission failures only show for a user the system checks; root is not one.
-void becomeUnprivileged() {
-  if (::geteuid() == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(122);
-  }
-}
-
 class BbsDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,6 +57,8 @@ class BbsDirectory : public ::testing::Test {
   void TearDown() override {
     ::chmod(display().c_str(), 0777);
     testing::removeTree(root_);
+    if (!programCopy_.empty()) testing::removeTree(programCopy_);
+    programCopy_.clear();
   }
 
   std::string bbs() const { return root_ + "/bbs"; }
@@ -86,6 +81,25 @@ class BbsDirectory : public ::testing::Test {
     return testing::runProgram(options);
   }
 
+  // Permission failures only show for a user the system checks; root is not
+  // one. That user runs a copy of the program in a scratch folder it can reach.
+  ProgramRun runUnprivileged(std::vector<std::string> arguments, std::string input = "") {
+    ProgramOptions options;
+    options.directory = root_;
+    options.arguments = std::move(arguments);
+    options.input = std::move(input);
+    options.inChild = testing::becomeUnprivileged;
+    if (testing::dropsToUnprivileged()) {
+      options.binary = testing::copyProgramFor(programCopy());
+      options.wrapped = true;
+    }
+    return testing::runProgram(options);
+  }
+  std::string programCopy() {
+    if (programCopy_.empty()) programCopy_ = testing::makeScratchDirectory();
+    return programCopy_;
+  }
+
   // No temporary file is ever left behind.
   void expectNoTemporaryFiles() {
     for (const std::string& dir : {root_, display()}) {
@@ -96,6 +110,7 @@ class BbsDirectory : public ::testing::Test {
   }
 
   std::string root_;
+  std::string programCopy_;
 };
 
 TEST_F(BbsDirectory, UsageScreenForOtherArguments) {
@@ -160,6 +175,38 @@ TEST_F(BbsDirectory, FindsNamesWhateverTheirCase) {
   EXPECT_NE(readFile(display() + "/MYSTATS.BBS"), "old");
 }
 
+// A BBS run under a DOS emulator: the configuration says C:\TRIBBS, and the
+// host directory mounted as drive C: is named in the environment.
+TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
+  const std::string drive = root_ + "/dos/c";
+  ::mkdir((root_ + "/dos").c_str(), 0777);
+  ::mkdir(drive.c_str(), 0777);
+  ASSERT_EQ(::rename(bbs().c_str(), (drive + "/TRIBBS").c_str()), 0);
+  ::rename((drive + "/TRIBBS/mwork").c_str(), (drive + "/TRIBBS/MWORK").c_str());
+  ::rename((drive + "/TRIBBS/display").c_str(), (drive + "/TRIBBS/DISPLAY").c_str());
+  for (const char* bbsPath : {"C:\\TRIBBS", "c:\\tribbs"}) {
+    writeFile(config(), std::string(bbsPath) + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+    ProgramOptions options;
+    options.directory = root_;
+    options.arguments = {"r"};
+    options.environment = {"ORBSTATS_DRIVE_C=" + drive};
+    const ProgramRun result = testing::runProgram(options);
+    EXPECT_EQ(result.exitCode, 0) << bbsPath << "\n" << result.output;
+    EXPECT_EQ(listDirectory(drive + "/TRIBBS/DISPLAY"),
+              (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}))
+        << bbsPath;
+    EXPECT_NE(readFile(drive + "/TRIBBS/DISPLAY/MyStats.bbs").find("Node 1 :     1"),
+              std::string::npos);
+    testing::removeTree(drive + "/TRIBBS/DISPLAY/MyStats.bbs");
+    testing::removeTree(drive + "/TRIBBS/DISPLAY/MyStats.ans");
+  }
+  // Without the variable the drive is dropped and \TRIBBS is looked for at the root.
+  if (fileExists("/TRIBBS") || fileExists("/tribbs")) GTEST_SKIP() << "this host has a /TRIBBS";
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.output, "\r\n\r\nRuntime error 003 at open c:\\tribbs\\mwork\\callers.log.\r\n");
+}
+
 TEST_F(BbsDirectory, MissingFilesAndDirectories) {
   struct Case {
     const char* what;
@@ -201,13 +248,13 @@ TEST_F(BbsDirectory, MissingFilesAndDirectories) {
 TEST_F(BbsDirectory, UnwritableDisplayFileOrDirectoryIsAccessDenied) {
   writeFile(bbsFile(), "old bulletin");
   ::chmod(bbsFile().c_str(), 0444);
-  ProgramRun result = run({"r"}, "", becomeUnprivileged);
+  ProgramRun result = runUnprivileged({"r"});
   EXPECT_EQ(result.exitCode, 5);
   EXPECT_EQ(readFile(bbsFile()), "old bulletin");
 
   ::chmod(bbsFile().c_str(), 0666);
   ::chmod(display().c_str(), 0555);
-  result = run({"r"}, "", becomeUnprivileged);
+  result = runUnprivileged({"r"});
   EXPECT_EQ(result.exitCode, 5);
   EXPECT_NE(result.output.find("Runtime error 005 at create "), std::string::npos);
   EXPECT_EQ(readFile(bbsFile()), "old bulletin");
@@ -296,7 +343,7 @@ TEST_F(BbsDirectory, InputEndingInTheDialogKeepsTheOldConfiguration) {
 TEST_F(BbsDirectory, UnwritableConfigurationFailsAfterTheThirdAnswer) {
   const std::string old = readFile(config());
   ::chmod(config().c_str(), 0444);
-  const ProgramRun result = run({"c"}, kAnswers, becomeUnprivileged);
+  const ProgramRun result = runUnprivileged({"c"}, kAnswers);
   EXPECT_EQ(result.exitCode, 5);
   EXPECT_NE(result.output.find("Please enter the BBS`s name.\r\n--> Runtime error 005 at create "
                                "OrbStats.CFG.\r\n"),
@@ -617,24 +664,38 @@ TEST_F(OnATerminal, CtrlCThatTheTerminalEchoedIsShownOnce) {
 namespace orb {
 namespace {
 
-TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
-  const std::string destination = testing::makeScratchDirectory();
-  ProgramOptions install;
-  install.binary = "/usr/bin/env";
-  install.arguments = {"cmake", "--install", ORBSTATS_BUILD_DIR, "--prefix", "/usr/local"};
-  install.environment = {"DESTDIR=" + destination};
-  const ProgramRun installed = testing::runProgram(install);
-  ASSERT_EQ(installed.exitCode, 0) << installed.output;
-  EXPECT_TRUE(testing::fileExists(destination + "/usr/local/share/man/man1/OrbStats.1"));
+// As a packager runs it: `make install DESTDIR=... PREFIX=/usr` in the source
+// folder, DESTDIR given on the command line or in the environment.
+TEST(Install, PutsTheProgramAndItsManualPageUnderDestdirAndPrefix) {
+  for (const bool inEnvironment : {false, true}) {
+    SCOPED_TRACE(inEnvironment ? "DESTDIR in the environment" : "DESTDIR on the command line");
+    const std::string destination = testing::makeScratchDirectory();
+    ProgramOptions install;
+    install.binary = "make";
+    install.arguments = {"-s",
+                         "-C",
+                         ORBSTATS_SOURCE_DIR,
+                         "install",
+                         std::string("BUILD=") + ORBSTATS_BUILD_DIR,
+                         "PREFIX=/usr"};
+    // The outer make's job server is not open in here.
+    install.environment = {"MAKEFLAGS=", "MFLAGS="};
+    (inEnvironment ? install.environment : install.arguments).push_back("DESTDIR=" + destination);
+    const ProgramRun installed = testing::runProgram(install);
+    ASSERT_EQ(installed.exitCode, 0) << installed.output;
+    EXPECT_EQ(listDirectory(destination), std::vector<std::string>{"usr"});
+    EXPECT_TRUE(fileExists(destination + "/usr/share/man/man1/OrbStats.1.gz"));
+    EXPECT_TRUE(fileExists(destination + "/usr/share/doc/orbstats/copyright"));
 
-  ProgramOptions usage;
-  usage.binary = destination + "/usr/local/bin/OrbStats";
-  usage.wrapped = true;
-  usage.directory = destination;
-  const ProgramRun result = testing::runProgram(usage);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_NE(result.output.find("Thanks for using Orb SysOp Stats!!!!"), std::string::npos);
-  testing::removeTree(destination);
+    ProgramOptions usage;
+    usage.binary = destination + "/usr/bin/OrbStats";
+    usage.wrapped = true;
+    usage.directory = destination;
+    const ProgramRun result = testing::runProgram(usage);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find("Thanks for using Orb SysOp Stats!!!!"), std::string::npos);
+    testing::removeTree(destination);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "host/host_path.h"
 #include "host/unique_fd.h"
 #include "textio/text.h"
@@ -38,16 +40,27 @@ std::string entryFor(const std::string& directory, const std::string& component)
   return found ? best : component;
 }
 
+bool isDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
+
+std::string driveDirectoryFor(char letter) {
+  const std::string name = std::string("ORBSTATS_DRIVE_") + upperCase(letter);
+  const char* directory = std::getenv(name.c_str());
+  return directory != nullptr ? directory : "";
+}
 
 std::string hostPathFor(std::string_view dosName) {
   std::size_t i = 0;
-  if (dosName.size() >= 2 && dosName[1] == ':' &&
-      ((dosName[0] >= 'A' && dosName[0] <= 'Z') || (dosName[0] >= 'a' && dosName[0] <= 'z'))) {
+  std::string path;
+  if (dosName.size() >= 2 && dosName[1] == ':' && isDriveLetter(dosName[0])) {
     i = 2;
+    // A mapped drive has no current directory of its own: C:TRIBBS is C:\TRIBBS.
+    path = driveDirectoryFor(dosName[0]);
   }
-  const bool fromRoot = i < dosName.size() && isSeparator(dosName[i]);
-  std::string path = fromRoot ? "/" : "";
+  if (path.empty() && i < dosName.size() && isSeparator(dosName[i])) path.push_back('/');
   while (i < dosName.size()) {
     while (i < dosName.size() && isSeparator(dosName[i])) ++i;
     const std::size_t start = i;

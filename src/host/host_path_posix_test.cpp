@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "host/host_path.h"
 
@@ -14,6 +15,9 @@ namespace {
 class HostPath : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A drive mapped in the environment of the test run is not the test's.
+    if (const char* mapped = std::getenv("ORBSTATS_DRIVE_C")) savedDrive_ = mapped;
+    ::unsetenv("ORBSTATS_DRIVE_C");
     char pattern[] = "/tmp/orbstats-path-XXXXXX";
     root_ = ::mkdtemp(pattern);
     std::filesystem::create_directories(root_ + "/BBS/MWORK");
@@ -22,8 +26,16 @@ class HostPath : public ::testing::Test {
     std::ofstream(root_ + "/BBS/MWORK/Callers.Log") << "y";
     std::ofstream(root_ + "/BBS/MWORK/callers.log2") << "z";
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override {
+    std::filesystem::remove_all(root_);
+    if (savedDrive_) {
+      ::setenv("ORBSTATS_DRIVE_C", savedDrive_->c_str(), 1);
+    } else {
+      ::unsetenv("ORBSTATS_DRIVE_C");
+    }
+  }
   std::string root_;
+  std::optional<std::string> savedDrive_;
 };
 
 TEST_F(HostPath, FindsComponentsWhateverTheirCase) {
@@ -36,6 +48,36 @@ TEST_F(HostPath, DriveEmptyComponentsAndNewNames) {
   EXPECT_EQ(hostPathFor("C:" + root_ + "\\\\BBS\\\\display\\MyStats.bbs"),
             root_ + "/BBS/display/MyStats.bbs");
   EXPECT_EQ(hostPathFor(root_ + "/BBS/nowhere/x"), root_ + "/BBS/nowhere/x");
+}
+
+TEST_F(HostPath, AMappedDriveStartsAtItsHostDirectory) {
+  const std::string drive = root_ + "/dos/c";
+  std::filesystem::create_directories(drive + "/TRIBBS/MWORK");
+  std::ofstream(drive + "/TRIBBS/MWORK/CALLERS.LOG") << "x";
+  struct Case {
+    const char* mapping;
+    std::string dosName;
+    std::string hostPath;
+  } cases[] = {
+      {"", "C:\\TRIBBS\\mwork\\callers.log", drive + "/TRIBBS/MWORK/CALLERS.LOG"},
+      {"", "c:\\tribbs\\display\\MyStats.bbs", drive + "/TRIBBS/display/MyStats.bbs"},
+      {"", "C:TRIBBS", drive + "/TRIBBS"},  // no current directory on a mapped drive
+      {"", "C:\\", drive},
+      {"/", "C:\\\\TRIBBS\\", drive + "/TRIBBS"},  // a mapping may end with a slash
+      {"", "D:\\TRIBBS", "/TRIBBS"},               // D: is not mapped: dropped as before
+      {"", "\\TRIBBS", "/TRIBBS"},
+  };
+  for (const Case& c : cases) {
+    ::setenv("ORBSTATS_DRIVE_C", (drive + c.mapping).c_str(), 1);
+    EXPECT_EQ(hostPathFor(c.dosName), c.hostPath) << c.dosName << " with a mapping " << c.mapping;
+  }
+  // Set but empty is not set.
+  ::setenv("ORBSTATS_DRIVE_C", "", 1);
+  EXPECT_EQ(hostPathFor("C:" + root_ + "\\bbs"), root_ + "/BBS");
+  EXPECT_EQ(driveDirectoryFor('c'), "");
+  ::setenv("ORBSTATS_DRIVE_C", drive.c_str(), 1);
+  EXPECT_EQ(driveDirectoryFor('c'), drive);
+  EXPECT_EQ(driveDirectoryFor('C'), drive);
 }
 
 TEST_F(HostPath, RelativeNamesStartInTheCurrentDirectory) {

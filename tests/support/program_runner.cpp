@@ -1,12 +1,15 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +17,43 @@
 #include <sstream>
 
 namespace orb::testing {
+
+namespace {
+
+// In the child between fork and exec: the write end of the pipe on which a
+// failed step is reported. It closes on exec, so an empty pipe means started.
+constexpr int kStartReportFd = 3;
+int startReport = -1;
+
+}  // namespace
+
+void failBeforeStart(const std::string& step) {
+  const std::string report =
+      step + " as user " + std::to_string(::geteuid()) + ": " + std::strerror(errno);
+  if (startReport >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(startReport, report.data(), report.size());
+  }
+  ::_exit(127);
+}
+
+bool dropsToUnprivileged() {
+  return ::geteuid() == 0;
+}
+
+void becomeUnprivileged() {
+  if (!dropsToUnprivileged()) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+    failBeforeStart("giving up root for user 65534");
+  }
+}
+
+std::string copyProgramFor(const std::string& directory) {
+  const std::string copy = directory + "/OrbStats";
+  std::filesystem::copy_file(ORBSTATS_BINARY, copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  ::chmod(copy.c_str(), 0755);
+  return copy;
+}
 
 std::string makeScratchDirectory() {
   char pattern[] = "/tmp/orbstats-run-XXXXXX";
@@ -60,6 +100,8 @@ bool runsUnderWrapper() {
 RunningProgram startProgram(const ProgramOptions& options) {
   int inputPipe[2];
   if (::pipe(inputPipe) != 0) std::abort();
+  int reportPipe[2];
+  if (::pipe2(reportPipe, O_CLOEXEC) != 0) std::abort();
   char outputPattern[] = "/tmp/orbstats-output-XXXXXX";
   const int output = ::mkstemp(outputPattern);
 
@@ -67,17 +109,18 @@ RunningProgram startProgram(const ProgramOptions& options) {
   if (pid == 0) {
     ::dup2(inputPipe[0], STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
+    if (reportPipe[1] != kStartReportFd) ::dup3(reportPipe[1], kStartReportFd, O_CLOEXEC);
+    startReport = kStartReportFd;
+    ::closefrom(kStartReportFd + 1);  // what the test runner holds open is not the program's
     if (!options.outputPath.empty()) {
       const int redirected = ::open(options.outputPath.c_str(), O_WRONLY);
-      if (redirected < 0) ::_exit(123);
+      if (redirected < 0) failBeforeStart("opening " + options.outputPath);
       ::dup2(redirected, STDOUT_FILENO);
       ::close(redirected);
     }
-    ::close(inputPipe[0]);
-    ::close(inputPipe[1]);
-    ::close(output);
-    ::closefrom(3);  // what the test runner holds open is not the program's
-    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(120);
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) {
+      failBeforeStart("changing to the directory " + options.directory);
+    }
     ::signal(SIGINT, SIG_DFL);
     for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
     ::unsetenv("NO_COLOR");
@@ -96,11 +139,20 @@ RunningProgram startProgram(const ProgramOptions& options) {
     }
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
-    ::_exit(121);
+    failBeforeStart(std::string("starting ") + argv[0]);
   }
   ::close(inputPipe[0]);
   ::close(output);
-  return {pid, inputPipe[1], outputPattern};
+  ::close(reportPipe[1]);
+  std::string startFailure;
+  char piece[256];
+  for (ssize_t n; (n = ::read(reportPipe[0], piece, sizeof piece)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    startFailure.append(piece, static_cast<std::size_t>(n));
+  }
+  ::close(reportPipe[0]);
+  return {pid, inputPipe[1], outputPattern, startFailure};
 }
 
 ProgramRun finishProgram(RunningProgram& running) {
@@ -113,6 +165,9 @@ ProgramRun finishProgram(RunningProgram& running) {
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   run.output = readFile(running.outputPath);
   ::unlink(running.outputPath.c_str());
+  run.startFailure = running.startFailure;
+  if (!run.startFailure.empty())
+    ADD_FAILURE() << "the program was not started: " << run.startFailure;
   return run;
 }
 

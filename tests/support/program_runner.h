@@ -14,6 +14,7 @@ struct ProgramRun {
   int exitCode = -1;  // -1 when ended by a signal
   int signal = 0;
   std::string output;
+  std::string startFailure;  // why the program was never started, such as a failed exec
 };
 
 struct ProgramOptions {
@@ -38,9 +39,23 @@ struct RunningProgram {
   pid_t pid = -1;
   int input = -1;
   std::string outputPath;
+  std::string startFailure;
 };
 RunningProgram startProgram(const ProgramOptions& options);
+// A program that was never started is a test failure that says why.
 ProgramRun finishProgram(RunningProgram& running);
+
+// For an `inChild` step that fails: tells the test which step failed and why
+// (errno), in place of an exit code that would leave it guessing.
+[[noreturn]] void failBeforeStart(const std::string& step);
+
+// Runs in the child: a root test process gives up root for user and group
+// 65534 (nobody), so that permissions are checked; others stay who they are.
+void becomeUnprivileged();
+bool dropsToUnprivileged();
+// A copy of the built program, executable by every user, in `directory`; the
+// build tree itself may sit where user 65534 cannot enter (a clone in /root).
+std::string copyProgramFor(const std::string& directory);
 
 // A fresh directory under /tmp that every user may enter.
 std::string makeScratchDirectory();
