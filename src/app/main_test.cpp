@@ -417,12 +417,16 @@ class OnATerminal : public BbsDirectory {
  protected:
   testing::TerminalProgram start(std::vector<std::string> arguments,
                                  const std::string& locale = "C.UTF-8",
-                                 std::function<void()> inChild = {}) {
+                                 bool unprivileged = false) {
     ProgramOptions options;
     options.directory = root_;
     options.arguments = std::move(arguments);
     options.environment = {"LC_ALL=" + locale, "TERM=xterm"};
-    options.inChild = std::move(inChild);
+    if (unprivileged) {
+      // A copy the unprivileged user can reach, as runUnprivileged has it.
+      options.inChild = testing::becomeUnprivileged;
+      if (testing::dropsToUnprivileged()) options.binary = testing::copyProgramFor(programCopy());
+    }
     return testing::startOnTerminal(options);
   }
   // Types the keys at the prompt-th "--> ".
@@ -596,7 +600,7 @@ TEST_F(OnATerminal, TheSettingsComeBackOnEveryWayOutOfALine) {
 
 TEST_F(OnATerminal, AFailureAfterTheDialogsLinesPutsTheSettingsBack) {
   ::chmod(root_.c_str(), 0555);  // OrbStats.CFG cannot be replaced
-  testing::TerminalProgram program = start({"c"}, "C.UTF-8", becomeUnprivileged);
+  testing::TerminalProgram program = start({"c"}, "C.UTF-8", true);
   const termios& before = program.before;
   for (int prompt = 1; prompt <= 3; ++prompt) ASSERT_TRUE(answer(program, prompt, "x\r"));
   const testing::TerminalRun end = testing::finishOnTerminal(program);
