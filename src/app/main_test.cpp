@@ -271,6 +271,49 @@ TEST_F(BbsDirectory, NoFileHandleLeft) {
   EXPECT_NE(result.output.find("Runtime error 004 at open "), std::string::npos);
 }
 
+// Address space limits from far too little upwards: at each the program does
+// not start at all (the loader fails), or ends with 203 and its report with
+// the old display files in place and no temporary file, or completes; never a
+// crash or std::terminate's abort. Some limit must give 203.
+TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
+#ifdef ORB_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime needs far more address space than any limit here";
+#endif
+  writeFile(bbsFile(), "old bulletin");
+  const std::string report = "Runtime error 203 at allocate memory.\r\n";
+  std::vector<std::string> bulletinsAfter203;
+  int outOfMemory = 0;
+  bool completed = false;
+  for (rlim_t limit = 1 << 20; !completed && limit < (rlim_t{256} << 20); limit += 32 << 10) {
+    const ProgramRun result = run({"r"}, "", [limit] {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, STDERR_FILENO);  // the loader's complaints
+      const rlimit memory{limit, limit};
+      ::setrlimit(RLIMIT_AS, &memory);
+    });
+    if (result.output.empty()) continue;  // the program never started
+    ASSERT_EQ(result.signal, 0) << limit;
+    if (result.exitCode == 0) {
+      completed = true;
+      break;
+    }
+    ASSERT_EQ(result.exitCode, 203) << limit << result.output;
+    ++outOfMemory;
+    ASSERT_GE(result.output.size(), report.size());
+    EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report) << limit;
+    bulletinsAfter203.push_back(readFile(bbsFile()));
+    expectNoTemporaryFiles();
+  }
+  ASSERT_TRUE(completed);
+  EXPECT_GT(outOfMemory, 0);
+  // Each time the bulletin was the old one or a whole new one.
+  const std::string ascii = readFile(bbsFile());
+  for (const std::string& bulletin : bulletinsAfter203) {
+    EXPECT_TRUE(bulletin == "old bulletin" || bulletin == ascii) << bulletin.size();
+  }
+}
+
 const std::string kAnswers = "C:\\TRIBBS\nJoe Sysop\nThe Orb BBS\ny\nBullet8\ny\n";
 
 // A BBS directory of 245 characters: every name made from it goes past 255
