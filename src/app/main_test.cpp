@@ -320,8 +320,8 @@ const std::string kAnswers = "C:\\TRIBBS\nJoe Sysop\nThe Orb BBS\ny\nBullet8\ny\
 // characters and is used whole. Cut, both display files were "display\M" and
 // the log "mwork\cal".
 TEST_F(BbsDirectory, NamesFromALongBbsDirectoryAreNotCut) {
-  const std::string longBbs = root_ + "/" + std::string(110, 'L') + "/" +
-                              std::string(245 - root_.size() - 112, 'B');
+  const std::string longBbs =
+      root_ + "/" + std::string(110, 'L') + "/" + std::string(245 - root_.size() - 112, 'B');
   ASSERT_EQ(longBbs.size(), 245u);
   std::filesystem::create_directories(longBbs + "/mwork");
   std::filesystem::create_directories(longBbs + "/display");
@@ -540,8 +540,7 @@ TEST_F(BbsDirectory, ANameWithANulIsRefusedBeforeItIsUsed) {
     } else if (!c.link.empty()) {
       ::symlink(victim.c_str(), c.link.c_str());
     }
-    writeFile(config(),
-              c.bbsPath + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + c.statsName + "\r\nY\r\n");
+    writeFile(config(), c.bbsPath + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + c.statsName + "\r\nY\r\n");
     const ProgramRun result = run({"r"});
     EXPECT_EQ(result.exitCode, c.code) << c.report;
     ASSERT_GE(result.output.size(), c.report.size()) << c.report;
@@ -563,8 +562,7 @@ TEST_F(BbsDirectory, ADisplayFileThatIsALinkIsWrittenAtItsTarget) {
   writeFile(root_ + "/bulletins/stats.bbs", "old bulletin");
   ASSERT_EQ(::symlink("../../bulletins/stats.bbs", bbsFile().c_str()), 0);
   ASSERT_EQ(::symlink("chained", ansFile().c_str()), 0);
-  ASSERT_EQ(::symlink((root_ + "/bulletins/new.ans").c_str(), (display() + "/chained").c_str()),
-            0);
+  ASSERT_EQ(::symlink((root_ + "/bulletins/new.ans").c_str(), (display() + "/chained").c_str()), 0);
   const ProgramRun result = run({"r"});
   EXPECT_EQ(result.exitCode, 0) << result.output;
   const std::string ascii = readFile(root_ + "/bulletins/stats.bbs");

@@ -31,6 +31,8 @@ class AtomicFile : public ByteSink {
   void createNamed(const std::string& directory);
   void nameUnnamedFile(const std::string& directory);
   void closeSynced();
+  // Closes and removes the file unless it was put in place.
+  void discard() noexcept;
 
   std::string target_;
   std::string temporary_;  // empty while the file has no name

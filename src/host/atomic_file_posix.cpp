@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "host/atomic_file.h"
 #include "host/errors.h"
@@ -110,33 +111,48 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   removeStaleTemporaryFiles(directory);
   descriptor_ = openUnnamed(directory);
   unnamed_ = descriptor_.valid();
-  if (!unnamed_) createNamed(directory);
-  if (replaced) keepPermissionsOf(*replaced, descriptor_.get(), target_, shownName_);
+  // A constructor that fails is never destroyed: what it made goes here.
+  try {
+    if (!unnamed_) createNamed(directory);
+    if (replaced) keepPermissionsOf(*replaced, descriptor_.get(), target_, shownName_);
+  } catch (...) {
+    discard();
+    throw;
+  }
 }
 
+// Each name is registered before the file exists and the signals are held
+// throughout, so Ctrl-C finds every file that was made.
 void AtomicFile::createNamed(const std::string& directory) {
-  // Blocked while the name is chosen and registered, so Ctrl-C cannot leave it behind.
   InterruptsHeld held;
   for (unsigned attempt = 0;; ++attempt) {
-    temporary_ = temporaryFileIn(directory, attempt);
+    std::string name = temporaryFileIn(directory, attempt);
+    interruptId_ = rememberTemporaryFile(name);
     // 0666 less the umask, the permissions a plain create gives.
-    descriptor_.reset(retryInterrupted([&] {
-      return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }));
-    if (descriptor_.valid()) break;
-    if (errno != EEXIST || attempt > 1000) {
-      const int error = errno;
-      temporary_.clear();
+    descriptor_.reset(retryInterrupted(
+        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+    if (descriptor_.valid()) {
+      temporary_ = std::move(name);
+      return;
+    }
+    const int error = errno;
+    forgetTemporaryFile(interruptId_);
+    interruptId_ = -1;
+    if (error != EEXIST || attempt > 1000) {
       failFromHostError(error, IoDirection::kWrite, target_, "create", shownName_);
     }
   }
-  interruptId_ = rememberTemporaryFile(temporary_);
 }
 
-AtomicFile::~AtomicFile() {
+void AtomicFile::discard() noexcept {
   descriptor_.reset();
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   forgetTemporaryFile(interruptId_);
+  interruptId_ = -1;
+}
+
+AtomicFile::~AtomicFile() {
+  discard();
 }
 
 void AtomicFile::write(std::string_view bytes) {
@@ -144,8 +160,7 @@ void AtomicFile::write(std::string_view bytes) {
     const ssize_t n =
         retryInterrupted([&] { return ::write(descriptor_.get(), bytes.data(), bytes.size()); });
     if (n <= 0) {
-      failFromHostError(n < 0 ? errno : ENOSPC, IoDirection::kWrite, target_, "write",
-                        shownName_);
+      failFromHostError(n < 0 ? errno : ENOSPC, IoDirection::kWrite, target_, "write", shownName_);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -156,21 +171,21 @@ void AtomicFile::write(std::string_view bytes) {
 void AtomicFile::nameUnnamedFile(const std::string& directory) {
   const std::string procPath = procPathOf(descriptor_.get());
   for (unsigned attempt = 0;; ++attempt) {
-    const std::string name = temporaryFileIn(directory, attempt);
+    std::string name = temporaryFileIn(directory, attempt);
     interruptId_ = rememberTemporaryFile(name);
-    temporary_ = name;
     int linked = retryInterrupted([&] {
       return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
     });
     // Without /proc any more, the descriptor itself, which needs CAP_DAC_READ_SEARCH.
     if (linked != 0 && errno == ENOENT) {
-      linked = retryInterrupted([&] {
-        return ::linkat(descriptor_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-      });
+      linked = retryInterrupted(
+          [&] { return ::linkat(descriptor_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH); });
     }
-    if (linked == 0) return;
+    if (linked == 0) {
+      temporary_ = std::move(name);
+      return;
+    }
     const int error = errno;
-    temporary_.clear();
     forgetTemporaryFile(interruptId_);
     interruptId_ = -1;
     if (error != EEXIST || attempt > 1000) {

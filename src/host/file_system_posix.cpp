@@ -28,8 +28,8 @@ class HostFileSource : public ByteSource {
         buffer_(new char[kReadBufferSize]) {}
 
   std::string_view next() override {
-    const ssize_t n = retryInterrupted(
-        [&] { return ::read(descriptor_.get(), buffer_.get(), kReadBufferSize); });
+    const ssize_t n =
+        retryInterrupted([&] { return ::read(descriptor_.get(), buffer_.get(), kReadBufferSize); });
     if (n < 0) failFromHostError(errno, IoDirection::kRead, hostPath_, "read", shownName_);
     return {buffer_.get(), static_cast<std::size_t>(n)};
   }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -6,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 
@@ -37,7 +37,8 @@ TEST(HostFileSystem, InterruptedCallsAreMadeAgain) {
     if (descriptor < 0 || ::write(descriptor, "log", 3) != 3) ::_exit(1);
     ::_exit(0);
   }
-  struct sigaction alarm {}, before {};
+  struct sigaction alarm {};
+  struct sigaction before {};
   alarm.sa_handler = countAlarm;  // no SA_RESTART
   ::sigaction(SIGALRM, &alarm, &before);
   const itimerval every2ms{{0, 2000}, {0, 2000}}, stopped{};
