@@ -80,7 +80,7 @@ inline std::string checkConfig(std::string_view bytes) {
     reader.readField(line);
     return line;
   }();
-  files.files[std::string(joinTexts(firstLine, kCallersLogSuffix).view())] = "";
+  files.files[std::string(joinFileName({firstLine, kCallersLogSuffix}).view())] = "";
   TextReader log;
   loadConfigAndOpenLog(files, config, log);
   for (const LongText* field :

@@ -7,9 +7,14 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <set>
 #include <thread>
 
 #include "display_helpers.h"
@@ -314,7 +319,313 @@ TEST_F(BbsDirectory, NoFileHandleLeft) {
   EXPECT_NE(result.output.find("Runtime error 004 at open "), std::string::npos);
 }
 
+// Address space limits from far too little upwards: at each the program does
+// not start at all (the loader fails), or ends with 203 and its report with
+// the old display files in place and no temporary file, or completes; never a
+// crash or std::terminate's abort. Some limit must give 203.
+TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
+#ifdef ORB_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime needs far more address space than any limit here";
+#endif
+  writeFile(bbsFile(), "old bulletin");
+  const std::string report = "Runtime error 203 at allocate memory.\r\n";
+  std::vector<std::string> bulletinsAfter203;
+  int outOfMemory = 0;
+  bool completed = false;
+  for (rlim_t limit = 1 << 20; !completed && limit < (rlim_t{256} << 20); limit += 32 << 10) {
+    const ProgramRun result = run({"r"}, "", [limit] {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, STDERR_FILENO);  // the loader's complaints
+      const rlimit memory{limit, limit};
+      ::setrlimit(RLIMIT_AS, &memory);
+    });
+    if (result.output.empty()) continue;  // the program never started
+    ASSERT_EQ(result.signal, 0) << limit;
+    if (result.exitCode == 0) {
+      completed = true;
+      break;
+    }
+    ASSERT_EQ(result.exitCode, 203) << limit << result.output;
+    ++outOfMemory;
+    ASSERT_GE(result.output.size(), report.size());
+    EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report) << limit;
+    bulletinsAfter203.push_back(readFile(bbsFile()));
+    expectNoTemporaryFiles();
+  }
+  ASSERT_TRUE(completed);
+  EXPECT_GT(outOfMemory, 0);
+  // Each time the bulletin was the old one or a whole new one.
+  const std::string ascii = readFile(bbsFile());
+  for (const std::string& bulletin : bulletinsAfter203) {
+    EXPECT_TRUE(bulletin == "old bulletin" || bulletin == ascii) << bulletin.size();
+  }
+}
+
 const std::string kAnswers = "C:\\TRIBBS\nJoe Sysop\nThe Orb BBS\ny\nBullet8\ny\n";
+
+// A BBS directory of 245 characters: every name made from it goes past 255
+// characters and is used whole. Cut, both display files were "display\M" and
+// the log "mwork\cal".
+TEST_F(BbsDirectory, NamesFromALongBbsDirectoryAreNotCut) {
+  const std::string longBbs =
+      root_ + "/" + std::string(110, 'L') + "/" + std::string(245 - root_.size() - 112, 'B');
+  ASSERT_EQ(longBbs.size(), 245u);
+  std::filesystem::create_directories(longBbs + "/mwork");
+  std::filesystem::create_directories(longBbs + "/display");
+  writeFile(longBbs + "/mwork/callers.log", kLog);
+  writeFile(longBbs + "/mwork/cal", "*\r\n     05/05/95 13:45  9600    1  Decoy\r\n");
+  writeFile(config(), longBbs + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("01/02/99  to  01/03/99"), std::string::npos);
+  EXPECT_EQ(listDirectory(longBbs + "/display"),
+            (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
+  const std::string ascii = readFile(longBbs + "/display/MyStats.bbs");
+  EXPECT_NE(ascii.find("Node 1 :     1"), std::string::npos);
+  EXPECT_EQ(testing::withoutColourSequences(readFile(longBbs + "/display/MyStats.ans")),
+            ascii + "\r\n");
+}
+
+// A name the host cannot hold fails with the host's own error at the create,
+// and the old file stays.
+TEST_F(BbsDirectory, ANameTooLongForTheHostFailsWithItsError) {
+  const std::string statsName(252, 'S');  // 256 characters with ".bbs"
+  writeFile(config(), bbs() + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + statsName + "\r\nY\r\n");
+  writeFile(bbsFile(), "old bulletin");
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, ENAMETOOLONG);
+  const std::string report = "Now generating ASCII display ...\r\nRuntime error 036 at create " +
+                             bbs() + "\\display\\" + statsName + ".bbs.\r\n";
+  ASSERT_GE(result.output.size(), report.size());
+  EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
+  EXPECT_EQ(listDirectory(display()), std::vector<std::string>{"MyStats.bbs"});
+  EXPECT_EQ(readFile(bbsFile()), "old bulletin");
+}
+
+// Another group than the runner's own for a replaced file to keep, if any.
+bool findAnotherGroup(gid_t& group) {
+  if (runningAsRoot()) {
+    group = 65534;
+    return true;
+  }
+  gid_t groups[256];
+  const int count = ::getgroups(256, groups);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] != ::getegid()) {
+      group = groups[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+// A file the SysOp set up for the BBS's group comes back as it was, whatever
+// the runner's umask; a new file gets 0666 less the umask.
+TEST_F(BbsDirectory, AReplacedFileKeepsItsPermissionsAndGroup) {
+  gid_t group = 0;
+  if (!findAnotherGroup(group)) GTEST_SKIP() << "the runner is not root and in one group only";
+  const uid_t owner = runningAsRoot() ? 65534 : ::geteuid();
+  for (const std::string& path : {bbsFile(), config()}) {
+    if (path == bbsFile()) writeFile(path, "old bulletin");
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  }
+  const auto strictUmask = [] { ::umask(077); };
+  ASSERT_EQ(run({"r"}, "", strictUmask).exitCode, 0);
+  ASSERT_EQ(run({"c"}, kAnswers, strictUmask).exitCode, 0);
+  EXPECT_EQ(readFile(config()), "C:\\TRIBBS\r\nJoe Sysop\r\nThe Orb BBS\r\nBullet8\r\nY\r\n");
+  for (const std::string& path : {bbsFile(), config()}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << path;
+    EXPECT_EQ(info.st_gid, group) << path;
+    EXPECT_EQ(info.st_uid, owner) << path;
+  }
+  EXPECT_NE(readFile(bbsFile()), "old bulletin");
+  struct stat fresh {};
+  ASSERT_EQ(::stat(ansFile().c_str(), &fresh), 0);
+  EXPECT_EQ(fresh.st_mode & 07777, 0600u);
+  EXPECT_EQ(fresh.st_gid, ::getegid());
+  expectNoTemporaryFiles();
+}
+
+pid_t aProcessThatIsGone() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+void setAge(const std::string& path, int seconds) {
+  const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Temporary files that a killed run left are removed by the next run that
+// writes there, but only when more than an hour old and of a process that
+// no longer exists here; anything else is left alone.
+TEST_F(BbsDirectory, StaleTemporaryFilesOfGoneProcessesAreRemoved) {
+  const std::string gone = std::to_string(aProcessThatIsGone());
+  const std::string live = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    int age;
+    bool directory;
+    bool removed;
+  } cases[] = {
+      {".OrbStats-" + gone + "-0.tmp", 2 * 3600, false, true},
+      {".OrbStats-" + gone + "-17.tmp", 3601 + 60, false, true},
+      {".OrbStats-" + gone + "-1.tmp", 600, false, false},  // still being written, maybe
+      {".OrbStats-" + live + "-0.tmp", 2 * 3600, false, false},
+      {".OrbStats-1-0.tmp", 2 * 3600, false, false},  // init, alive under any user
+      {".OrbStats-" + gone + "-x.tmp", 2 * 3600, false, false},
+      {".OrbStats-" + gone + ".tmp", 2 * 3600, false, false},
+      {"notes.tmp", 2 * 3600, false, false},
+      {".OrbStats-" + gone + "-2.tmp", 2 * 3600, true, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = display() + "/" + c.name;
+    if (c.directory) {
+      ::mkdir(path.c_str(), 0777);
+    } else {
+      writeFile(path, "left behind");
+    }
+    setAge(path, c.age);
+  }
+  EXPECT_EQ(run({"r"}).exitCode, 0);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileExists(display() + "/" + c.name), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fileExists(bbsFile()));
+}
+
+// Whether the host gives this directory unnamed files; where it does not, a
+// kill leaves a named file that the next run removes once it is an hour old.
+bool unnamedFilesIn(const std::string& dir) {
+  const int descriptor = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (descriptor < 0) return false;
+  ::close(descriptor);
+  return true;
+}
+
+// SIGKILL at random moments of runs on a large log: every time the display
+// files are the old ones or whole new ones, and after a normal run no
+// temporary file is left.
+TEST_F(BbsDirectory, KillsAtRandomMomentsLeaveNoTemporaryFile) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
+  std::string log;
+  for (int i = 0; i < 50000; ++i) log += kLog;  // about 5 MB
+  writeFile(bbs() + "/mwork/callers.log", log);
+  ASSERT_EQ(run({"r"}).exitCode, 0);
+  const std::string ascii = readFile(bbsFile()), ansi = readFile(ansFile());
+
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(run({"r"}).exitCode, 0);
+  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - started)
+                           .count();
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<long> moment(0, runTime);
+  int killed = 0;
+  std::set<std::string> leftBehind;
+  // Kills that come after the end of a run do not count; 20 must come during one.
+  for (int i = 0; killed < 20 && i < 100; ++i) {
+    ProgramOptions options;
+    options.directory = root_;
+    options.arguments = {"r"};
+    testing::RunningProgram running = testing::startProgram(options);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(running.pid, SIGKILL);
+    killed += testing::finishProgram(running).signal == SIGKILL;
+    EXPECT_EQ(readFile(bbsFile()), ascii) << i;
+    EXPECT_EQ(readFile(ansFile()), ansi) << i;
+    for (const std::string& name : listDirectory(display())) {
+      if (name.starts_with(".OrbStats-")) {
+        leftBehind.insert(name);
+        setAge(display() + "/" + name, 2 * 3600);  // as if found an hour later
+      }
+    }
+  }
+  EXPECT_EQ(killed, 20) << "kills must come while the program runs";
+  if (unnamedFilesIn(display())) {
+    // Only a kill between the naming and the rename, a few microseconds, leaves one.
+    EXPECT_LE(leftBehind.size(), 1u);
+  }
+  EXPECT_EQ(run({"r"}).exitCode, 0);
+  EXPECT_EQ(readFile(bbsFile()), ascii);
+  expectNoTemporaryFiles();
+}
+
+// A name with a NUL is refused before it is looked up: the part before the
+// NUL, a link here, is neither followed nor overwritten.
+TEST_F(BbsDirectory, ANameWithANulIsRefusedBeforeItIsUsed) {
+  struct Case {
+    std::string bbsPath, statsName, link;
+    int code;
+    std::string report;
+  };
+  // Made afresh for each case, as the scratch directory is.
+  const auto cases = [this] {
+    return std::vector<Case>{
+        {bbs(), std::string("My\0Stats", 8), display() + "/My", 22,
+         "Runtime error 022 at create " + bbs() + "\\display\\My?Stats.bbs.\r\n"},
+        {bbs() + std::string("/mwork/callers.log\0", 19), "MyStats", "", 2,
+         "Runtime error 002 at open " + bbs() + "/mwork/callers.log?\\mwork\\callers.log.\r\n"},
+        {bbs() + std::string("\0x", 2), "MyStats", root_ + "/bbs", 2,
+         "Runtime error 002 at open " + bbs() + "?x\\mwork\\callers.log.\r\n"},
+    };
+  };
+  for (std::size_t i = 0; i < cases().size(); ++i) {
+    TearDown();
+    SetUp();
+    const Case c = cases()[i];
+    const std::string victim = root_ + "/victim";
+    writeFile(victim, "precious");
+    if (c.link == root_ + "/bbs") {
+      ::rename(bbs().c_str(), (root_ + "/real-bbs").c_str());
+      ::symlink("real-bbs", c.link.c_str());
+    } else if (!c.link.empty()) {
+      ::symlink(victim.c_str(), c.link.c_str());
+    }
+    writeFile(config(), c.bbsPath + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + c.statsName + "\r\nY\r\n");
+    const ProgramRun result = run({"r"});
+    EXPECT_EQ(result.exitCode, c.code) << c.report;
+    ASSERT_GE(result.output.size(), c.report.size()) << c.report;
+    EXPECT_EQ(result.output.substr(result.output.size() - c.report.size()), c.report);
+    EXPECT_EQ(readFile(victim), "precious") << c.report;
+    struct stat info {};
+    if (!c.link.empty()) {
+      EXPECT_EQ(::lstat(c.link.c_str(), &info), 0) << c.report;
+      EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.report;
+    }
+    expectNoTemporaryFiles();
+  }
+}
+
+// A display file that is a link is written where the link points, as a plain
+// create would, and stays a link: to a file, dangling, or through another link.
+TEST_F(BbsDirectory, ADisplayFileThatIsALinkIsWrittenAtItsTarget) {
+  ::mkdir((root_ + "/bulletins").c_str(), 0777);
+  writeFile(root_ + "/bulletins/stats.bbs", "old bulletin");
+  ASSERT_EQ(::symlink("../../bulletins/stats.bbs", bbsFile().c_str()), 0);
+  ASSERT_EQ(::symlink("chained", ansFile().c_str()), 0);
+  ASSERT_EQ(::symlink((root_ + "/bulletins/new.ans").c_str(), (display() + "/chained").c_str()), 0);
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const std::string ascii = readFile(root_ + "/bulletins/stats.bbs");
+  EXPECT_NE(ascii.find("Node 1 :     1"), std::string::npos);
+  EXPECT_EQ(testing::withoutColourSequences(readFile(root_ + "/bulletins/new.ans")),
+            ascii + "\r\n");
+  for (const std::string& link : {bbsFile(), ansFile(), display() + "/chained"}) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0) << link;
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+  }
+  EXPECT_EQ(listDirectory(root_ + "/bulletins"),
+            (std::vector<std::string>{"new.ans", "stats.bbs"}));
+  expectNoTemporaryFiles();
+}
 
 TEST_F(BbsDirectory, ConfigureThroughAPipe) {
   ::unlink(config().c_str());
@@ -351,11 +662,19 @@ TEST_F(BbsDirectory, UnwritableConfigurationFailsAfterTheThirdAnswer) {
   EXPECT_EQ(readFile(config()), old);
 }
 
-// Waits until the program has created its temporary file.
-bool waitForTemporaryFile(const std::string& dir) {
+// Waits until the program holds a file open in `dir`: its replacement, which
+// has no name there while it is written.
+bool waitForReplacementIn(pid_t pid, const std::string& dir) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
   for (int i = 0; i < 500; ++i) {
-    for (const std::string& name : listDirectory(dir)) {
-      if (name.find(".tmp") != std::string::npos) return true;
+    if (fileExists(fds)) {
+      for (const std::string& fd : listDirectory(fds)) {
+        char target[4096];
+        const ssize_t n = ::readlink((fds + "/" + fd).c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)).starts_with(dir + "/")) {
+          return true;
+        }
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -371,7 +690,7 @@ TEST_F(BbsDirectory, CtrlCInTheDialogKeepsTheOldConfiguration) {
   testing::RunningProgram running = testing::startProgram(options);
   const std::string typed = "C:\\NEW\nJoe\nBBS\n";
   ASSERT_EQ(::write(running.input, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  ASSERT_TRUE(waitForTemporaryFile(root_));
+  ASSERT_TRUE(waitForReplacementIn(running.pid, root_));
   ::kill(running.pid, SIGINT);
   const ProgramRun result = testing::finishProgram(running);
   EXPECT_EQ(result.exitCode, 255);
@@ -417,14 +736,18 @@ class OnATerminal : public BbsDirectory {
  protected:
   testing::TerminalProgram start(std::vector<std::string> arguments,
                                  const std::string& locale = "C.UTF-8",
-                                 bool unprivileged = false) {
+                                 std::function<void()> inChild = {}, bool unprivileged = false) {
     ProgramOptions options;
     options.directory = root_;
     options.arguments = std::move(arguments);
     options.environment = {"LC_ALL=" + locale, "TERM=xterm"};
+    options.inChild = std::move(inChild);
     if (unprivileged) {
       // A copy the unprivileged user can reach, as runUnprivileged has it.
-      options.inChild = testing::becomeUnprivileged;
+      options.inChild = [before = options.inChild] {
+        if (before) before();
+        testing::becomeUnprivileged();
+      };
       if (testing::dropsToUnprivileged()) options.binary = testing::copyProgramFor(programCopy());
     }
     return testing::startOnTerminal(options);
@@ -600,7 +923,7 @@ TEST_F(OnATerminal, TheSettingsComeBackOnEveryWayOutOfALine) {
 
 TEST_F(OnATerminal, AFailureAfterTheDialogsLinesPutsTheSettingsBack) {
   ::chmod(root_.c_str(), 0555);  // OrbStats.CFG cannot be replaced
-  testing::TerminalProgram program = start({"c"}, "C.UTF-8", true);
+  testing::TerminalProgram program = start({"c"}, "C.UTF-8", {}, true);
   const termios& before = program.before;
   for (int prompt = 1; prompt <= 3; ++prompt) ASSERT_TRUE(answer(program, prompt, "x\r"));
   const testing::TerminalRun end = testing::finishOnTerminal(program);

@@ -125,6 +125,28 @@ TEST(Program, CountsPastSixteenBitsWidenTheirFields) {
   }
 }
 
+// A 255-character BBS directory and stats name: every name is used whole, so
+// the log is the one configured and the ANSI file does not take the ASCII
+// file's name (both were cut to the same 255 characters).
+TEST(Program, LongNamesAreUsedWhole) {
+  const std::string bbsPath = "C:\\" + std::string(252, 'B');
+  const std::string statsName(255, 'S');
+  const std::string log = bbsPath + "\\mwork\\callers.log";
+  MemoryFileSystem files;
+  files.files["OrbStats.CFG"] = bbsPath + "\r\nJoe\r\nOrb\r\n" + statsName + "\r\nY\r\n";
+  files.files[log] = "*\r\n     01/02/99 13:45  9600    1 Joe\r\n";
+  files.files[log.substr(0, 255)] = "*\r\n     05/05/95 13:45  9600    1 Decoy\r\n";
+  testing::MemoryConsole console("", false);
+  runOrbStats("r", console.console, files);
+  EXPECT_NE(console.shown().find("01/02/99  to  01/02/99"), std::string::npos);
+  const std::string display = bbsPath + "\\display\\" + statsName;
+  ASSERT_EQ(files.files.count(display + ".bbs"), 1u);
+  ASSERT_EQ(files.files.count(display + ".ans"), 1u);
+  EXPECT_EQ(files.files[display + ".bbs"].find('\x1b'), std::string::npos);
+  EXPECT_NE(files.files[display + ".ans"].find('\x1b'), std::string::npos);
+  EXPECT_EQ(files.files.size(), 5u);  // the configuration, two logs, two display files
+}
+
 TEST(Program, ConfigureModeRunsTheDialogInTheStartingColour) {
   testing::MemoryConsole console("p\ns\nb\nn\nMyStats\n", true);
   MemoryFileSystem files;

@@ -2,15 +2,19 @@
 
 namespace orb {
 
+FileName callersLogName(const StatsConfig& config) {
+  return joinFileName({config.bbsPath, kCallersLogSuffix});
+}
+
 void loadConfigAndOpenLog(FileSystem& files, StatsConfig& config, TextReader& callersLog) {
   TextReader file;
-  file.openForReading(files, kConfigFileName);
+  file.openForReading(files, FileName(kConfigFileName));
   for (LongText* field :
        {&config.bbsPath, &config.sysopName, &config.bbsName, &config.statsName, &config.ansiFlag}) {
     file.readField(*field);
     file.skipLine();
   }
-  callersLog.openForReading(files, joinTexts(config.bbsPath, kCallersLogSuffix));
+  callersLog.openForReading(files, callersLogName(config));
 }
 
 }  // namespace orb

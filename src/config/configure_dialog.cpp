@@ -37,7 +37,7 @@ void runConfigureDialog(Console& console, FileSystem& files) {
   const LongText bbsName = askText(console, "Please enter the BBS`s name.");
 
   TextWriter file;
-  file.openForWriting(files, kConfigFileName);
+  file.openForWriting(files, FileName(kConfigFileName));
   for (const LongText* line : {&bbsPath, &sysopName, &bbsName}) {
     file.writeText(*line, 0);
     file.endLine();

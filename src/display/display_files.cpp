@@ -16,8 +16,8 @@ void writeDisplayFile(FileSystem& files, const CallStats& stats, const StatsConf
 
 }  // namespace
 
-LongText displayFileName(const StatsConfig& config, std::string_view extension) {
-  return joinTexts(joinTexts(config.bbsPath, "\\display\\", config.statsName), extension);
+FileName displayFileName(const StatsConfig& config, std::string_view extension) {
+  return joinFileName({config.bbsPath, "\\display\\", config.statsName, extension});
 }
 
 void writeAsciiDisplay(Console& console, FileSystem& files, const CallStats& stats,

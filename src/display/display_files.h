@@ -4,12 +4,13 @@
 #include "config/stats_config.h"
 #include "log/call_stats.h"
 #include "textio/console.h"
+#include "textio/file_name.h"
 #include "textio/file_system.h"
 
 namespace orb {
 
-// bbsPath + "\display\" + statsName + extension, joined unchanged.
-LongText displayFileName(const StatsConfig& config, std::string_view extension);
+// bbsPath + "\display\" + statsName + extension, joined whole.
+FileName displayFileName(const StatsConfig& config, std::string_view extension);
 
 // Leaves console colour 3 set.
 void writeAsciiDisplay(Console& console, FileSystem& files, const CallStats& stats,

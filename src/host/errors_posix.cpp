@@ -4,6 +4,7 @@
 
 #include "host/errors.h"
 #include "host/host_path.h"
+#include "host/retry_interrupted.h"
 #include "textio/failure.h"
 
 namespace orb {
@@ -12,7 +13,8 @@ namespace {
 bool parentDirectoryExists(const std::string& hostPath) {
   const std::string parent = hostDirectoryOf(hostPath);
   struct stat info {};
-  return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return retryInterrupted([&] { return ::stat(parent.c_str(), &info); }) == 0 &&
+         S_ISDIR(info.st_mode);
 }
 
 }  // namespace

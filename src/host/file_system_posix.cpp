@@ -9,6 +9,7 @@
 #include "host/errors.h"
 #include "host/host_file_system.h"
 #include "host/host_path.h"
+#include "host/retry_interrupted.h"
 #include "host/unique_fd.h"
 
 namespace orb {
@@ -27,12 +28,10 @@ class HostFileSource : public ByteSource {
         buffer_(new char[kReadBufferSize]) {}
 
   std::string_view next() override {
-    for (;;) {
-      const ssize_t n = ::read(descriptor_.get(), buffer_.get(), kReadBufferSize);
-      if (n >= 0) return {buffer_.get(), static_cast<std::size_t>(n)};
-      if (errno != EINTR)
-        failFromHostError(errno, IoDirection::kRead, hostPath_, "read", shownName_);
-    }
+    const ssize_t n =
+        retryInterrupted([&] { return ::read(descriptor_.get(), buffer_.get(), kReadBufferSize); });
+    if (n < 0) failFromHostError(errno, IoDirection::kRead, hostPath_, "read", shownName_);
+    return {buffer_.get(), static_cast<std::size_t>(n)};
   }
 
  private:
@@ -45,15 +44,14 @@ class HostFileSource : public ByteSource {
 class HostFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override {
-    const std::string path = hostPathFor(name);
-    // A name the host cannot hold names no file.
-    if (path.find('\0') != std::string::npos) {
+    // A name the host cannot hold names no file. Refused before the name is
+    // looked up: the C library would end it at the NUL and find another file.
+    if (name.find('\0') != std::string_view::npos) {
       failFromHostError(ENOENT, IoDirection::kRead, "", "open", name);
     }
-    UniqueFd descriptor;
-    do {
-      descriptor.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    } while (!descriptor.valid() && errno == EINTR);
+    const std::string path = hostPathFor(name);
+    UniqueFd descriptor(
+        retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
     if (!descriptor.valid()) failFromHostError(errno, IoDirection::kRead, path, "open", name);
     struct stat info {};
     if (::fstat(descriptor.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -64,6 +62,10 @@ class HostFileSystem : public FileSystem {
   }
 
   std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {
+    // As for reading: a link named after the part before a NUL is never followed.
+    if (name.find('\0') != std::string_view::npos) {
+      failFromHostError(EINVAL, IoDirection::kWrite, "", "create", name);
+    }
     return std::make_unique<AtomicFile>(hostPathFor(name), name);
   }
 };

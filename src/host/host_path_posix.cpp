@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "host/host_path.h"
+#include "host/retry_interrupted.h"
 #include "host/unique_fd.h"
 #include "textio/text.h"
 
@@ -24,9 +26,12 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 std::string entryFor(const std::string& directory, const std::string& component) {
   const std::string exact = directory + "/" + component;
   struct stat info {};
-  if (::lstat(exact.c_str(), &info) == 0) return component;
+  if (retryInterrupted([&] { return ::lstat(exact.c_str(), &info); }) == 0) return component;
 
-  const UniqueDir listing(::opendir(directory.c_str()));
+  UniqueDir listing;
+  do {
+    listing.reset(::opendir(directory.c_str()));
+  } while (!listing && errno == EINTR);
   if (!listing) return component;
   std::string best;
   bool found = false;

@@ -10,9 +10,10 @@ namespace orb {
 // `resetColours` is written last, for a terminal that was given colours.
 void installInterruptHandlers(bool resetColours);
 
-// Registers a temporary file for removal on interrupt; returns its slot.
+// Registers a temporary file for removal on interrupt, however many there
+// are; returns its number for forgetTemporaryFile (-1 there does nothing).
 int rememberTemporaryFile(const std::string& hostPath);
-void forgetTemporaryFile(int slot);
+void forgetTemporaryFile(int id);
 
 // Holds Ctrl-C back for as long as it lives (around a rename, say). Holds nest.
 class InterruptsHeld {

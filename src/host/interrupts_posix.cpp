@@ -1,9 +1,9 @@
-#include <limits.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 
 #include "host/interrupts.h"
 #include "host/terminal.h"
@@ -11,8 +11,16 @@
 namespace orb {
 namespace {
 
-constexpr int kSlots = 4;
-char temporaryFiles[kSlots][PATH_MAX];
+// The temporary files to remove on interrupt, as many as there are. The list
+// changes only while the handled signals are held, so a handler never meets
+// it half-changed, and its nodes are made and freed outside any handler.
+struct TemporaryFile {
+  int id;
+  std::unique_ptr<char[]> hostPath;
+  TemporaryFile* next;
+};
+TemporaryFile* temporaryFiles = nullptr;
+int lastTemporaryFileId = -1;
 volatile sig_atomic_t resetColoursOnExit = 0;
 // Holds nest; the mask of the outermost one is put back when it ends.
 int holdDepth = 0;
@@ -29,8 +37,8 @@ void writeAll(const char* text) {
 }
 
 void removeTemporaryFiles() {
-  for (auto& slot : temporaryFiles) {
-    if (slot[0] != '\0') ::unlink(slot);
+  for (const TemporaryFile* file = temporaryFiles; file != nullptr; file = file->next) {
+    ::unlink(file->hostPath.get());
   }
 }
 
@@ -94,21 +102,28 @@ void installInterruptHandlers(bool resetColours) {
 }
 
 int rememberTemporaryFile(const std::string& hostPath) {
-  if (hostPath.size() >= PATH_MAX) return -1;
+  // Made before the signals are held: running out of memory here leaves the list as it was.
+  auto file = std::make_unique<TemporaryFile>();
+  file->hostPath = std::make_unique<char[]>(hostPath.size() + 1);
+  std::memcpy(file->hostPath.get(), hostPath.c_str(), hostPath.size() + 1);
   InterruptsHeld held;
-  for (int i = 0; i < kSlots; ++i) {
-    if (temporaryFiles[i][0] == '\0') {
-      std::memcpy(temporaryFiles[i], hostPath.c_str(), hostPath.size() + 1);
-      return i;
-    }
-  }
-  return -1;
+  file->id = ++lastTemporaryFileId;
+  file->next = temporaryFiles;
+  temporaryFiles = file.release();
+  return temporaryFiles->id;
 }
 
-void forgetTemporaryFile(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
+void forgetTemporaryFile(int id) {
+  if (id < 0) return;
+  std::unique_ptr<TemporaryFile> forgotten;  // freed once the signals are let through
   InterruptsHeld held;
-  temporaryFiles[slot][0] = '\0';
+  for (TemporaryFile** link = &temporaryFiles; *link != nullptr; link = &(*link)->next) {
+    if ((*link)->id == id) {
+      forgotten.reset(*link);
+      *link = forgotten->next;
+      return;
+    }
+  }
 }
 
 InterruptsHeld::InterruptsHeld() {

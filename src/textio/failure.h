@@ -25,6 +25,9 @@ inline constexpr int kNotOpenForOutput = 105;
 inline constexpr int kWriteProtected = 150;
 inline constexpr int kWriteFault = 160;
 inline constexpr int kReadFault = 161;
+inline constexpr int kOutOfMemory = 203;
+// An exception of the language other than out-of-memory: a fault of the program.
+inline constexpr int kUnexpectedException = 217;
 
 [[noreturn]] void fail(int code, std::string_view operation, std::string_view name);
 

@@ -53,7 +53,8 @@ class Text {
 
 using LongText = Text<255>;
 
-// Joins two texts; what lies beyond 255 characters is cut off.
+// Joins two texts; what lies beyond 255 characters is cut off. File names are
+// joined whole instead, by joinFileName.
 inline LongText joinTexts(std::string_view a, std::string_view b) {
   LongText joined(a);
   for (char c : b) joined.append(c);

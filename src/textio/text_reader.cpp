@@ -4,8 +4,8 @@
 
 namespace orb {
 
-void TextReader::openForReading(FileSystem& files, std::string_view name) {
-  openOnSource(files.openForReading(name), name);
+void TextReader::openForReading(FileSystem& files, const FileName& name) {
+  openOnSource(files.openForReading(name.view()), name.view());
 }
 
 void TextReader::openOnSource(std::unique_ptr<ByteSource> source, std::string_view name) {

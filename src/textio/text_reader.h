@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "textio/byte_stream.h"
+#include "textio/file_name.h"
 #include "textio/file_system.h"
 #include "textio/text.h"
 
@@ -22,7 +23,7 @@ inline constexpr char kEndOfFileCode = 26;
 
 class TextReader {
  public:
-  void openForReading(FileSystem& files, std::string_view name);
+  void openForReading(FileSystem& files, const FileName& name);
   // Reads from a source of the caller's, such as the keyboard's lines.
   void openOnSource(std::unique_ptr<ByteSource> source, std::string_view name);
 

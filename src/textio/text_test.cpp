@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "textio/file_name.h"
+
 namespace orb {
 namespace {
 
@@ -25,6 +27,15 @@ TEST(Text, JoiningStopsAt255Characters) {
   EXPECT_EQ(joined.size(), 255u);
   EXPECT_EQ(joined.view(), long200 + std::string(55, 'b'));
   EXPECT_EQ(joinTexts("C:\\BBS", "\\mwork", "\\callers.log").view(), "C:\\BBS\\mwork\\callers.log");
+}
+
+TEST(FileName, JoinsWithoutACut) {
+  const std::string dir(250, 'd'), name(255, 'n');
+  const FileName joined = joinFileName({dir, "\\display\\", name, ".ans"});
+  EXPECT_EQ(joined.size(), 250u + 9 + 255 + 4);
+  EXPECT_EQ(joined.view(), dir + "\\display\\" + name + ".ans");
+  EXPECT_NE(joined, joinFileName({dir, "\\display\\", name, ".bbs"}));
+  EXPECT_EQ(joinFileName({}).view(), "");
 }
 
 TEST(Text, ComparesByUnsignedCodesAndShorterPrefixIsSmaller) {

@@ -7,10 +7,10 @@ namespace {
 constexpr std::size_t kHoldLimit = 64 * 1024;
 }
 
-void TextWriter::openForWriting(FileSystem& files, std::string_view name) {
+void TextWriter::openForWriting(FileSystem& files, const FileName& name) {
   if (sink_ != nullptr) close();
-  name_ = name;
-  ownedSink_ = files.createReplacement(name);
+  name_ = name.view();
+  ownedSink_ = files.createReplacement(name.view());
   sink_ = ownedSink_.get();
   showAtOnce_ = false;
   console_ = false;

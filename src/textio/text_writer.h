@@ -10,6 +10,7 @@
 
 #include "textio/byte_stream.h"
 #include "textio/cp437.h"
+#include "textio/file_name.h"
 #include "textio/file_system.h"
 
 namespace orb {
@@ -21,7 +22,7 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // A new file that replaces an earlier one of that name when closed.
-  void openForWriting(FileSystem& files, std::string_view name);
+  void openForWriting(FileSystem& files, const FileName& name);
   // Writes to a sink of the caller's; `showAtOnce` hands every operation on
   // at once, as the screen needs.
   void openOnSink(ByteSink& sink, std::string_view name, bool showAtOnce);

@@ -52,7 +52,7 @@ TEST(TextWriter, HoldsBytesUntilClosedThenCommits) {
   MemoryFileSystem files;
   files.files["OLD"] = "previous";
   TextWriter writer;
-  writer.openForWriting(files, "OLD");
+  writer.openForWriting(files, FileName("OLD"));
   writer.writeText("new", 0);
   writer.endLine();
   EXPECT_EQ(files.files["OLD"], "previous");
@@ -65,7 +65,7 @@ TEST(TextWriter, ADroppedWriterLeavesTheOldFile) {
   files.files["OLD"] = "previous";
   {
     TextWriter writer;
-    writer.openForWriting(files, "OLD");
+    writer.openForWriting(files, FileName("OLD"));
     writer.writeText(std::string(200000, 'x'), 0);  // past what it holds back
   }
   EXPECT_EQ(files.files["OLD"], "previous");
