@@ -1,0 +1,62 @@
+#pragma once
+// Typing one keyboard line key by key, as on a DOS screen: characters go in
+// at the end and are echoed, Backspace takes the last one back, Enter ends the
+// line. The line holds CP437 codes and never a control code.
+//
+// Escape sequences from cursor and function keys are dropped whole: CSI
+// (ESC [ or, in 8-bit mode, byte 0x9B; parameters and intermediates 0x20-0x3F,
+// then a final byte 0x40-0x7E), SS3 (ESC O and one byte) and the Linux
+// console's F1 to F5 (ESC [ [ and one byte). ESC followed by a
+// character that could be stored is an Alt key and is dropped with it; ESC ESC
+// drops the first ESC and starts anew with the second. A control code where a
+// sequence cannot go on ends it and then acts as itself, so Enter and
+// Backspace are never lost: ESC then Enter ends the line.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "textio/utf8.h"
+
+namespace orb {
+
+class LineEditor {
+ public:
+  static constexpr std::size_t kMaxLength = 126;
+
+  // `utf8`: the keyboard sends UTF-8 and the screen shows it; otherwise both
+  // use single bytes, taken as CP437 codes.
+  explicit LineEditor(bool utf8) : utf8_(utf8) {}
+
+  // Takes one typed byte and appends to `echo` what the screen must show.
+  // True when the byte was Enter (CR, or an LF not straight after a CR, so that
+  // CR LF is one Enter). After Enter, line() holds the finished line until the
+  // next byte or reset() begins a new one.
+  bool feed(unsigned char byte, std::string& echo);
+
+  std::string_view line() const { return line_; }
+  // A new, empty line; a half-typed character or sequence is forgotten.
+  void reset();
+
+ private:
+  enum class Escape { kNone, kStarted, kCsiBegun, kCsi, kOneMore };
+  enum class KeyKind { kChar, kControl, kCsiStart };
+  struct Key {
+    KeyKind kind;
+    unsigned char code;  // the CP437 code to store, or the control code
+  };
+
+  Key keyOfUnicode(char32_t c) const;
+  Key keyOfByte(unsigned char byte) const;
+  bool press(Key key, bool afterCr, std::string& echo);
+  bool inSequence(Key key);
+
+  bool utf8_;
+  Utf8Decoder decoder_;
+  Escape escape_ = Escape::kNone;
+  std::string line_;
+  bool finished_ = false;
+  bool endedByCr_ = false;
+};
+
+}  // namespace orb
