@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include "host/unique_handle.h"
+#else
 #include "host/unique_fd.h"
+#endif
 #include "textio/byte_stream.h"
 
 namespace orb {
@@ -27,7 +31,11 @@ class AtomicFile : public ByteSink {
   std::string target_;
   std::string temporary_;
   std::string shownName_;
+#ifdef _WIN32
+  UniqueHandle handle_;
+#else
   UniqueFd descriptor_;
+#endif
   int interruptSlot_ = -1;
   bool committed_ = false;
 };
