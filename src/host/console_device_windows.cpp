@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kLargestConsoleWrite = 8192;
 constexpr DWORD kKeyboardChunk = 512;
+constexpr DWORD kTimeForTheInterruptHandler = 2000;  // milliseconds
 
 std::atomic<WindowsConsole*> madeHostConsole{nullptr};
 
@@ -211,8 +212,9 @@ std::string_view WindowsConsole::Keyboard::nextTyped() {
     if (got == 0) {
       // Ctrl-C and Ctrl-Break break a read off with nothing read, and the
       // handler, on a thread of its own, is ending the program: give it time
-      // before this counts as the end of the input.
-      ::Sleep(250);
+      // (a loaded machine may start that thread late) before this counts as
+      // the end of the input.
+      ::Sleep(kTimeForTheInterruptHandler);
       return {};
     }
     length += got;

@@ -209,5 +209,38 @@ check "Ctrl-C: ^C and a line end" ends_with "$work/break.out" '^C\r\n'
 check "Ctrl-C: old configuration kept" cmp -s "$work/break/OrbStats.CFG" "$work/old.cfg"
 check "Ctrl-C: temporary file removed" no_temporary_files "$work/break"
 
+# --- Ctrl-C typed on a console (wine gives one on a terminal) ---------------------
+# The console's bytes are wine's and not compared; what counts is what is left.
+new_bbs typed
+configure "$work/typed"
+cp "$work/typed/OrbStats.CFG" "$work/old.cfg"
+mkfifo "$work/typing"
+exec 3<> "$work/typing"
+(cd "$work/typed" && exec script -qec "'$emulator' '$program' c" /dev/null \
+    < "$work/typing" > "$work/typed.out" 2>&1) &
+running=$!
+shown() {  # waits until the console shows TEXT
+    for _ in $(seq 200); do
+        grep -q "$1" "$work/typed.out" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+check "console: first prompt" shown "location of your BBS"
+printf 'C:\\NEW\r' >&3
+check "console: second prompt" shown "SysOp.s name"
+printf 'Joe\r' >&3
+check "console: third prompt" shown "BBS.s name"
+printf 'BBS\r' >&3
+check "console: fourth prompt" shown "as a Bulletin"
+check "console: the temporary file is there" has_temporary_files "$work/typed"
+printf '\003' >&3
+wait "$running"
+check "console Ctrl-C: exit 255" [ $? -eq 255 ]
+exec 3>&-
+check "console Ctrl-C: ^C shown" shown '\^C'
+check "console Ctrl-C: old configuration kept" cmp -s "$work/typed/OrbStats.CFG" "$work/old.cfg"
+check "console Ctrl-C: temporary file removed" no_temporary_files "$work/typed"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
