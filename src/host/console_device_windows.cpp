@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kLargestConsoleWrite = 8192;
 constexpr DWORD kKeyboardChunk = 512;
+constexpr wchar_t kSaveCursor[] = {L'\x1b', L'7', L'\0'};
 constexpr DWORD kTimeForTheInterruptHandler = 2000;  // milliseconds
 
 std::atomic<WindowsConsole*> madeHostConsole{nullptr};
@@ -67,7 +68,7 @@ bool sequencesShownAsText(HANDLE output) {
   SMALL_RECT area{at.X, at.Y, static_cast<SHORT>(at.X + 1), at.Y};
   if (!::ReadConsoleOutputW(output, cells, COORD{2, 1}, COORD{0, 0}, &area)) return true;
   DWORD written = 0;
-  if (!::WriteConsoleW(output, L"\x1b" L"7", 2, &written, nullptr)) return true;
+  if (!::WriteConsoleW(output, kSaveCursor, 2, &written, nullptr)) return true;
   CONSOLE_SCREEN_BUFFER_INFO after{};
   if (!::GetConsoleScreenBufferInfo(output, &after)) return true;
   if (after.dwCursorPosition.X == at.X && after.dwCursorPosition.Y == at.Y) return false;

@@ -1,9 +1,9 @@
-#include "host/console_escapes.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "host/console_escapes.h"
 
 namespace orb {
 namespace {
@@ -48,7 +48,8 @@ TEST(ConsoleEscapes, SplitsTextFromTheProgramsSequences) {
   EXPECT_EQ(split({"\x1b[H\x1b[2J\r\n\x1b[0;5;91mOrb\x1b[0m"}),
             (Entries{"[|H]", "[2|J]", "\r\n", "[0;5;91|m]", "Orb", "[0|m]"}));
   // An ESC that starts no CSI sequence, or one that never ends, is text.
-  EXPECT_EQ(split({"a\x1b" "b\x1b[1 q"}), Entries{"a\x1b" "b\x1b[1 q"});
+  const std::string stray = std::string("a\x1b") + "b\x1b[1 q";
+  EXPECT_EQ(split({stray}), Entries{stray});
   const std::string endless = "\x1b[" + std::string(40, '1');
   EXPECT_EQ(split({endless, "m"}), Entries{endless + "m"});
 }
@@ -84,7 +85,7 @@ TEST(ConsoleEscapes, SgrParametersBecomeCellAttributes) {
       {kStart, "0;5;91", 0x1C},  // blinking: no cell attribute for it, dropped
       {0x1C, "0", kStart},       // the starting colour back
       {0x1C, "", kStart},
-      {0x1C, "1", 0x1C},         // none of ours: nothing changes
+      {0x1C, "1", 0x1C},  // none of ours: nothing changes
       {0x1C, "5", 0x1C},
       {static_cast<std::uint16_t>(0x8C7E), "32", 0x8C72},  // background and upper bits stay
   };

@@ -51,8 +51,8 @@ class HostFileSystem : public FileSystem {
     // A BBS node may have the callers log open, writing to it or even
     // renaming it: every sharing is allowed, so none of that stops the run.
     UniqueHandle file(::CreateFileW(win32PathOf(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     // A directory cannot be opened so: 5, as DOS gave.
     if (!file.valid()) failFromLastError(IoDirection::kRead, path, "open", name);
     return std::make_unique<HostFileSource>(std::move(file), path, name);

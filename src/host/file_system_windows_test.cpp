@@ -174,8 +174,8 @@ TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
   writeBytes(at(L"display\\MyStats.bbs"), "old");
   // The BBS shows the bulletin with a handle that allows no deletion.
   const UniqueHandle shown(::CreateFileW(at(L"display\\MyStats.bbs").c_str(), GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, 0, nullptr));
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         0, nullptr));
   ASSERT_TRUE(shown.valid());
   {
     auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
@@ -190,8 +190,8 @@ TEST_F(WindowsFiles, TheCallersLogIsReadWhileANodeWritesIt) {
   fs::create_directories(at(L"mwork"));
   // A node appending to the log lets others read and write, but not delete.
   const UniqueHandle node(::CreateFileW(at(L"mwork\\callers.log").c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        CREATE_NEW, 0, nullptr));
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, 0,
+                                        nullptr));
   ASSERT_TRUE(node.valid());
   DWORD written = 0;
   ASSERT_TRUE(::WriteFile(node.get(), "*\r\n", 3, &written, nullptr));

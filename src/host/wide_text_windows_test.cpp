@@ -1,8 +1,8 @@
-#include "host/wide_text.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "host/wide_text.h"
 
 namespace orb {
 namespace {
@@ -22,10 +22,10 @@ TEST(WideText, EveryCp437CodeGoesThereAndBack) {
 }
 
 TEST(WideText, WhatCodePage437LacksIsAQuestionMark) {
-  EXPECT_EQ(cp437OfUtf16(L"\u20AC"), "?");                   // €
-  EXPECT_EQ(cp437OfUtf16(L"a\xD83D\xDE00" L"b"), "a?b");     // 😀: one character
-  EXPECT_EQ(cp437OfUtf16(L"a\xD83D" L"b\xDE00"), "a?b?");    // halves alone
-  EXPECT_EQ(cp437OfUtf16(L"\u263A\u2302"), "\x01\x7F");      // the PC glyphs ☺ and ⌂
+  EXPECT_EQ(cp437OfUtf16(L"\u20AC"), "?");                                 // €
+  EXPECT_EQ(cp437OfUtf16(std::wstring(L"a\xD83D\xDE00") + L"b"), "a?b");   // 😀: one character
+  EXPECT_EQ(cp437OfUtf16(std::wstring(L"a\xD83D") + L"b\xDE00"), "a?b?");  // halves alone
+  EXPECT_EQ(cp437OfUtf16(L"\u263A\u2302"), "\x01\x7F");  // the PC glyphs ☺ and ⌂
 }
 
 TEST(WideText, Utf8BothWays) {

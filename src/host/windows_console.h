@@ -45,7 +45,6 @@ class WindowsConsole : public ConsoleDevice {
 
   // The starting colour and console modes put back; done again on destruction.
   void restoreStartingState() const;
-  const ConsoleState& state() const { return state_; }
 
  private:
   class Screen : public ByteSink, private ScreenParts {

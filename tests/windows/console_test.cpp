@@ -3,6 +3,8 @@
 // gives a program a console only on a terminal, so CTest runs these through
 // on_a_terminal.sh; each test makes a screen buffer of its own.
 
+#include "textio/console.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,7 +15,6 @@
 #include "host/unique_handle.h"
 #include "host/windows_console.h"
 #include "memory_file_system.h"
-#include "textio/console.h"
 
 namespace orb {
 namespace {
@@ -68,8 +69,7 @@ class WindowsConsoleTest : public ::testing::Test {
       record.Event.KeyEvent.bKeyDown = TRUE;
       record.Event.KeyEvent.wRepeatCount = 1;
       record.Event.KeyEvent.uChar.UnicodeChar = key;
-      record.Event.KeyEvent.wVirtualKeyCode =
-          key == L'\r' ? VK_RETURN : key == L'\b' ? VK_BACK : 0;
+      record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : key == L'\b' ? VK_BACK : 0;
       records.push_back(record);
       record.Event.KeyEvent.bKeyDown = FALSE;
       records.push_back(record);
