@@ -65,3 +65,31 @@ fuzz:
 clean:
 	rm -rf build build-asan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
 	  build-package
+
+# Windows: OrbStats.exe cross-built with mingw-w64 (Debian's
+# g++-mingw-w64-x86-64-posix), linked statically; its tests run under wine.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+
+.PHONY: windows windows-test clean-windows
+
+windows:
+	$(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target OrbStats
+
+# The end-to-end test also runs the POSIX build on the same BBS directories
+# and on a generated log: the display files of both must be the same bytes.
+windows-test:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
+	mkdir -p $(WINDOWS_BUILD)
+	$(CXX) -std=c++20 -O2 -o $(WINDOWS_BUILD)/make_callers_log bench/make_callers_log.cpp
+	$(WINDOWS_CMAKE) -DORB_COMPARE_WITH=$(abspath $(BUILD))/OrbStats \
+	  -DORB_LOG_GENERATOR=$(abspath $(WINDOWS_BUILD))/make_callers_log $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+clean: clean-windows
+clean-windows:
+	rm -rf $(WINDOWS_BUILD)

@@ -4,12 +4,17 @@
 // rename (O_TMPFILE), so even a kill leaves nothing behind; elsewhere it is
 // written under a temporary name. Destroyed uncommitted, it removes itself,
 // so the old file stays as it was whatever stops the writing. A replaced
-// file's permission bits and group (and owner, for root) carry over.
+// file's permission bits and group (and owner, for root) carry over. On
+// Windows the file is always named, and a read-only target is refused.
 
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include "host/unique_handle.h"
+#else
 #include "host/unique_fd.h"
+#endif
 #include "textio/byte_stream.h"
 
 namespace orb {
@@ -28,17 +33,23 @@ class AtomicFile : public ByteSink {
   void commit() override;
 
  private:
+#ifndef _WIN32
   void createNamed(const std::string& directory);
   void nameUnnamedFile(const std::string& directory);
   void closeSynced();
   // Closes and removes the file unless it was put in place.
   void discard() noexcept;
+#endif
 
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   std::string shownName_;
+#ifdef _WIN32
+  UniqueHandle handle_;
+#else
   UniqueFd descriptor_;
   bool unnamed_ = false;
+#endif
   int interruptId_ = -1;
   bool committed_ = false;
 };

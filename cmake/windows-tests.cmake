@@ -1,0 +1,36 @@
+# The tests of the Windows build, included by CMakeLists.txt: the unit tests,
+# the console tests (on a terminal, where wine gives a program a console), and
+# OrbStats.exe run end to end as a SysOp runs it. Cross-built, each runs
+# through CMAKE_CROSSCOMPILING_EMULATOR (cmake/wine-run.sh), all of them with
+# one wine server that the `wine` fixture starts first and stops last.
+
+set(ORB_COMPARE_WITH "" CACHE FILEPATH
+    "A POSIX build of OrbStats: the Windows build's display files must equal its")
+set(ORB_LOG_GENERATOR "" CACHE FILEPATH
+    "bench/make_callers_log built for the build machine, to make a long log for that comparison")
+
+gtest_discover_tests(orbstats_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                     PROPERTIES FIXTURES_REQUIRED wine)
+
+# Cell attributes, which no redirected output can show, read back from a console.
+add_executable(orbstats_console_tests tests/windows/console_test.cpp)
+target_link_libraries(orbstats_console_tests PRIVATE orbstats_host orbstats_test_support
+                      GTest::gtest GTest::gtest_main)
+
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME windows_console
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows/on_a_terminal.sh
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:orbstats_console_tests>)
+  add_test(NAME windows_end_to_end
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows/end_to_end.sh
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:OrbStats> ${CMAKE_SOURCE_DIR}
+                   "${ORB_COMPARE_WITH}" "${ORB_LOG_GENERATOR}")
+  set_tests_properties(windows_console windows_end_to_end PROPERTIES FIXTURES_REQUIRED wine)
+
+  add_test(NAME wine_server_start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start-server)
+  add_test(NAME wine_server_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop-server)
+  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine)
+else()
+  add_test(NAME windows_console COMMAND orbstats_console_tests)
+endif()

@@ -1,0 +1,246 @@
+#!/bin/sh
+# OrbStats.exe run as a SysOp runs it, under wine: scratch BBS directories
+# named by drive letter (wine's Z: is the Unix root), answers and runs with
+# redirected standard input and output, the files left and the exit codes.
+# With a POSIX build given, the same runs by it must give the same bytes.
+#   end_to_end.sh EMULATOR ORBSTATS.EXE SOURCE_DIR [POSIX_ORBSTATS [LOG_GENERATOR]]
+set -u
+absolute() { [ -z "$1" ] || realpath "$1"; }
+emulator=$(absolute "$1")
+program=$(absolute "$2")
+source_dir=$(absolute "$3")
+posix_program=$(absolute "${4:-}")
+log_generator=$(absolute "${5:-}")
+golden=$source_dir/tests/golden
+work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-windows-XXXXXX")
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+passed=0
+failed=0
+
+check() {  # check WHAT COMMAND...
+    what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what"
+    fi
+}
+
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# A scratch directory with a copy of the sample BBS in it.
+new_bbs() {
+    dir=$work/$1
+    mkdir -p "$dir"
+    cp -R "$source_dir/examples/bbs" "$dir/bbs"
+    rm -f "$dir/bbs/display/.keep"
+}
+
+# Writes OrbStats.CFG as the configure dialog does; the BBS directory by drive letter.
+configure() {  # configure DIR [BBS_PATH]
+    printf '%s\r\n' "${2:-$(windows_path "$1/bbs")}" "Joe Sysop" "The Orb BBS" MyStats Y \
+        > "$1/OrbStats.CFG"
+}
+
+# Runs OrbStats.exe in DIR; its output in DIR.out, its error output in DIR.err.
+run() {  # run DIR ARGUMENTS... (standard input is the caller's)
+    dir=$1
+    shift
+    (cd "$dir" && "$emulator" "$program" "$@" > "$dir.out" 2> "$dir.err")
+}
+
+ends_with() {  # ends_with FILE TEXT (printf escapes allowed in TEXT)
+    printf "$2" > "$work/expected-end"
+    size=$(wc -c < "$work/expected-end")
+    tail -c "$size" "$1" | cmp -s - "$work/expected-end"
+}
+
+has_temporary_files() {
+    find "$@" -name '*.tmp' | grep -q .
+}
+
+no_temporary_files() {
+    ! has_temporary_files "$@"
+}
+
+# --- configure, then run, on the sample BBS -----------------------------------
+new_bbs sample
+bbs=$(windows_path "$work/sample/bbs")
+printf '%s\r\n' "$bbs" "Joe Sysop" "The Orb BBS" y MyStats y | run "$work/sample" c
+check "configure: exit 0" [ $? -eq 0 ]
+printf '%s\r\n' "$bbs" "Joe Sysop" "The Orb BBS" MyStats Y > "$work/expected.cfg"
+check "configure: OrbStats.CFG" cmp -s "$work/sample/OrbStats.CFG" "$work/expected.cfg"
+check "configure: no error output" [ ! -s "$work/sample.err" ]
+cp "$work/sample.out" "$work/configure.out"
+
+run "$work/sample" r < /dev/null
+check "run: exit 0" [ $? -eq 0 ]
+check "run: the ASCII file is the golden one" \
+    cmp -s "$work/sample/bbs/display/MyStats.bbs" "$golden/sample.bbs"
+check "run: the ANSI file is the golden one" \
+    cmp -s "$work/sample/bbs/display/MyStats.ans" "$golden/sample.ans"
+check "run: the date range on the console" \
+    grep -q "Preparing statistics for CALLERS.LOG  01/01/96  to  01/02/96" "$work/sample.out"
+check "run: no other file" [ "$(ls -A "$work/sample/bbs/display" | tr '\n' ' ')" = "MyStats.ans MyStats.bbs " ]
+check "run: no error output" [ ! -s "$work/sample.err" ]
+cp "$work/sample.out" "$work/run.out"
+
+run "$work/sample" < /dev/null
+check "usage: exit 0" [ $? -eq 0 ]
+check "usage: farewell" ends_with "$work/sample.out" 'Thanks for using Orb SysOp Stats!!!!\r\n'
+cp "$work/sample.out" "$work/usage.out"
+
+# Letter case is the file system's business, and "/" separates as "\" does.
+new_bbs case
+mv "$work/case/bbs/mwork" "$work/case/bbs/MWORK"
+mv "$work/case/bbs/MWORK/callers.log" "$work/case/bbs/MWORK/CALLERS.LOG"
+configure "$work/case" "Z:$work/case/BBS"
+mv "$work/case/OrbStats.CFG" "$work/case/orbstats.cfg"
+run "$work/case" R < /dev/null
+check "any case: exit 0" [ $? -eq 0 ]
+check "any case: the ASCII file" cmp -s "$work/case/bbs/display/MyStats.bbs" "$golden/sample.bbs"
+
+# --- the same bytes as the POSIX build -----------------------------------------
+if [ -n "$posix_program" ]; then
+    new_bbs posix
+    printf '%s\r\n' "$work/posix/bbs" "Joe Sysop" "The Orb BBS" y MyStats y \
+        | (cd "$work/posix" && "$posix_program" c > "$work/posix.out")
+    check "POSIX: the same configure dialog" cmp -s "$work/posix.out" "$work/configure.out"
+    (cd "$work/posix" && "$posix_program" r > "$work/posix.out" < /dev/null)
+    check "POSIX: the same console output" cmp -s "$work/posix.out" "$work/run.out"
+    for kind in bbs ans; do
+        check "POSIX: the same .$kind" \
+            cmp -s "$work/posix/bbs/display/MyStats.$kind" "$work/sample/bbs/display/MyStats.$kind"
+    done
+    (cd "$work/posix" && "$posix_program" > "$work/posix.out" < /dev/null)
+    check "POSIX: the same usage screen" cmp -s "$work/posix.out" "$work/usage.out"
+
+    if [ -n "$log_generator" ]; then
+        for build in windows posix; do
+            new_bbs "long-$build"
+            "$log_generator" 4M 14 > "$work/long-$build/bbs/mwork/callers.log"
+        done
+        configure "$work/long-windows"
+        configure "$work/long-posix" "$work/long-posix/bbs"
+        run "$work/long-windows" r < /dev/null
+        check "long log: exit 0" [ $? -eq 0 ]
+        (cd "$work/long-posix" && "$posix_program" r > "$work/long-posix.out" < /dev/null)
+        check "long log: the same console output" cmp -s "$work/long-posix.out" "$work/long-windows.out"
+        for kind in bbs ans; do
+            check "long log: the same .$kind" cmp -s "$work/long-posix/bbs/display/MyStats.$kind" \
+                "$work/long-windows/bbs/display/MyStats.$kind"
+        done
+    fi
+fi
+
+# --- failure codes ---------------------------------------------------------------
+mkdir "$work/empty"
+run "$work/empty" r < /dev/null
+check "no OrbStats.CFG: exit 2" [ $? -eq 2 ]
+printf '\r\n\r\nRuntime error 002 at open OrbStats.CFG.\r\n' > "$work/expected.out"
+check "no OrbStats.CFG: the report alone" cmp -s "$work/empty.out" "$work/expected.out"
+
+new_bbs nolog
+configure "$work/nolog"
+rm "$work/nolog/bbs/mwork/callers.log"
+run "$work/nolog" r < /dev/null
+check "no callers log: exit 2" [ $? -eq 2 ]
+check "no callers log: report" ends_with "$work/nolog.out" \
+    "Runtime error 002 at open $(windows_path "$work/nolog/bbs" | sed 's/\\/\\\\/g')\\\\mwork\\\\callers.log.\r\n"
+
+new_bbs nomwork
+configure "$work/nomwork"
+rm -r "$work/nomwork/bbs/mwork"
+run "$work/nomwork" r < /dev/null
+check "no mwork directory: exit 3" [ $? -eq 3 ]
+
+new_bbs nodisplay
+configure "$work/nodisplay"
+rm -r "$work/nodisplay/bbs/display"
+run "$work/nodisplay" r < /dev/null
+check "no display directory: exit 3" [ $? -eq 3 ]
+check "no display directory: report" ends_with "$work/nodisplay.out" \
+    "Now generating ASCII display ...\r\nRuntime error 003 at create $(windows_path "$work/nodisplay/bbs" | sed 's/\\/\\\\/g')\\\\display\\\\MyStats.bbs.\r\n"
+
+# Wine, run as root, would write over a read-only file; Windows would not,
+# and neither does OrbStats.exe.
+new_bbs readonly
+configure "$work/readonly"
+printf 'old bulletin' > "$work/readonly/bbs/display/MyStats.bbs"
+chmod 0444 "$work/readonly/bbs/display/MyStats.bbs"
+run "$work/readonly" r < /dev/null
+check "read-only display file: exit 5" [ $? -eq 5 ]
+check "read-only display file: report" grep -q "Runtime error 005 at create .*MyStats.bbs\." "$work/readonly.out"
+check "read-only display file: kept" [ "$(cat "$work/readonly/bbs/display/MyStats.bbs")" = "old bulletin" ]
+check "read-only display file: no temporary file" no_temporary_files "$work/readonly"
+
+new_bbs ended
+configure "$work/ended"
+cp "$work/ended/OrbStats.CFG" "$work/old.cfg"
+printf 'C:\\NEW\r\nJoe\r\nBBS\r\ny\r\n' | run "$work/ended" c
+check "input that ends: exit 100" [ $? -eq 100 ]
+check "input that ends: report" ends_with "$work/ended.out" 'Runtime error 100 at read keyboard.\r\n'
+check "input that ends: old configuration kept" cmp -s "$work/ended/OrbStats.CFG" "$work/old.cfg"
+check "input that ends: no temporary file" no_temporary_files "$work/ended"
+run "$work/ended" c < /dev/null
+check "no input at all: exit 100" [ $? -eq 100 ]
+
+# --- Ctrl-C while the dialog waits, its new OrbStats.CFG half written ------------
+new_bbs break
+configure "$work/break"
+cp "$work/break/OrbStats.CFG" "$work/old.cfg"
+mkfifo "$work/keys"
+exec 3<> "$work/keys"
+(cd "$work/break" && exec "$emulator" "$program" c < "$work/keys" > "$work/break.out" 2> "$work/break.err") &
+running=$!
+printf 'C:\\NEW\r\nJoe\r\nBBS\r\n' >&3
+for _ in $(seq 200); do
+    has_temporary_files "$work/break" && break
+    sleep 0.05
+done
+check "Ctrl-C: the temporary file was there" has_temporary_files "$work/break"
+kill -INT "$running"
+wait "$running"
+check "Ctrl-C: exit 255" [ $? -eq 255 ]
+exec 3>&-
+check "Ctrl-C: ^C and a line end" ends_with "$work/break.out" '^C\r\n'
+check "Ctrl-C: old configuration kept" cmp -s "$work/break/OrbStats.CFG" "$work/old.cfg"
+check "Ctrl-C: temporary file removed" no_temporary_files "$work/break"
+
+# --- Ctrl-C typed on a console (wine gives one on a terminal) ---------------------
+# The console's bytes are wine's and not compared; what counts is what is left.
+new_bbs typed
+configure "$work/typed"
+cp "$work/typed/OrbStats.CFG" "$work/old.cfg"
+mkfifo "$work/typing"
+exec 3<> "$work/typing"
+(cd "$work/typed" && exec script -qec "'$emulator' '$program' c" /dev/null \
+    < "$work/typing" > "$work/typed.out" 2>&1) &
+running=$!
+shown() {  # waits until the console shows TEXT
+    for _ in $(seq 200); do
+        grep -q "$1" "$work/typed.out" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+check "console: first prompt" shown "location of your BBS"
+printf 'C:\\NEW\r' >&3
+check "console: second prompt" shown "SysOp.s name"
+printf 'Joe\r' >&3
+check "console: third prompt" shown "BBS.s name"
+printf 'BBS\r' >&3
+check "console: fourth prompt" shown "as a Bulletin"
+check "console: the temporary file is there" has_temporary_files "$work/typed"
+printf '\003' >&3
+wait "$running"
+check "console Ctrl-C: exit 255" [ $? -eq 255 ]
+exec 3>&-
+check "console Ctrl-C: ^C shown" shown '\^C'
+check "console Ctrl-C: old configuration kept" cmp -s "$work/typed/OrbStats.CFG" "$work/old.cfg"
+check "console Ctrl-C: temporary file removed" no_temporary_files "$work/typed"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
