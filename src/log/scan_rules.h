@@ -117,8 +117,10 @@ inline void countDatedCall(CallStats& stats, WorkingValues& work) {
   if (work.node != kNotYetKnown) countOne(stats.nodeCalls[work.node]);
 }
 
-template <class Input>
-inline void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
+// `Work` is WorkingValues, or the values of a piece of the log scanned on its
+// own, whose countDatedCall keeps what it cannot know yet (parallel_scan.cpp).
+template <class Input, class Work>
+inline void scanCallRecord(Input& log, CallStats& stats, Work& work) {
   countOne(stats.totalCalls);
   log.skipLine();
   skipPastSpaces(log, 5);
@@ -202,8 +204,8 @@ struct EventTable {
 inline constexpr EventTable kEventTable;
 
 // Column 1 has been read.
-template <class Input>
-inline void scanEventLine(Input& log, CallStats& stats, WorkingValues& work) {
+template <class Input, class Work>
+inline void scanEventLine(Input& log, CallStats& stats, Work& work) {
   Text<3>& word = work.eventWord;
   log.skipField(3);
   log.readField(word);
@@ -236,8 +238,8 @@ inline void scanEventLine(Input& log, CallStats& stats, WorkingValues& work) {
 }
 
 // One pass from column 1 of a line.
-template <class Input>
-inline void scanPass(Input& log, CallStats& stats, WorkingValues& work) {
+template <class Input, class Work>
+inline void scanPass(Input& log, CallStats& stats, Work& work) {
   if (log.readChar() == '*') {
     scanCallRecord(log, stats, work);
   } else {

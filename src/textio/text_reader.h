@@ -5,6 +5,7 @@
 // except readChar, which takes it like any other character.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -65,6 +66,8 @@ class TextReader {
   };
   Window windowWithLineEndsAhead(int lineEnds);
   const char* position() const { return cursor_; }
+  // Bytes from the start of the source to the position.
+  std::uint64_t offset() const { return runOffset_ + static_cast<std::uint64_t>(cursor_ - run_); }
   // Only to a position inside the current buffer, at or after the current one.
   void moveTo(const char* position) { cursor_ = position; }
 
@@ -81,6 +84,8 @@ class TextReader {
   std::string name_;
   const char* cursor_ = nullptr;
   const char* end_ = nullptr;
+  const char* run_ = nullptr;  // the start of the current run
+  std::uint64_t runOffset_ = 0;
   bool ended_ = false;
   // What windowWithLineEndsAhead found, valid for the buffer ending at
   // windowEnd_ while the position has not passed windowLimit_.
