@@ -71,6 +71,12 @@ class TextReader {
   // Only to a position inside the current buffer, at or after the current one.
   void moveTo(const char* position) { cursor_ = position; }
 
+  // The source's bytes for reading at any offset, whatever the position; null
+  // when the source cannot be read so.
+  const RandomAccessSource* randomAccess() const {
+    return source_ ? source_->randomAccess() : nullptr;
+  }
+
  private:
   // The code at the position, or -1 at the end of the file.
   int peek() {
