@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_FUZZ=ON -DORB_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target scan_fuzzer config_fuzzer display_fuzzer >/dev/null
+cmake --build "$build" -j "$(nproc)" --target scan_fuzzer parallel_fuzzer config_fuzzer \
+  display_fuzzer >/dev/null
 mkdir -p "$build/artifacts"
-for target in scan config display; do
+for target in scan parallel config display; do
   work="$build/corpus-$target"
   mkdir -p "$work"
   echo "fuzzing $target for ${seconds}s"
