@@ -76,7 +76,7 @@ struct ChunkValues {
 
 // The hour rule sets the hour from the time or adds 0, 10 or 20 to the one
 // before; two trial hours tell which, so that the rule stays written once.
-void stepHour(ChunkValues& work) {
+inline void stepHour(ChunkValues& work) {
   if (work.hourSet) return decodeHour(work.timeText, work.hour);
   int from0 = 0, from1 = 1;
   decodeHour(work.timeText, from0);
@@ -91,7 +91,7 @@ void stepHour(ChunkValues& work) {
 
 // The rules count a dated call through this, found for ChunkValues by its
 // namespace: the same counts as for WorkingValues, or pending ones.
-void countDatedCall(CallStats& stats, ChunkValues& work) {
+inline void countDatedCall(CallStats& stats, ChunkValues& work) {
   work.firstDate.offer(work.dateText);
   work.dateSet = true;
   stepHour(work);
@@ -212,15 +212,22 @@ void join(CallStats& stats, Incoming& in, const ChunkResult& chunk) {
 }  // namespace scan
 
 ScanSplit scanSplitFor(std::uint64_t size, int cpus) {
-  // Below this a log takes one thread: starting the threads costs more than
-  // they save (measured by bench/split_threshold.sh).
+  // Below this a log takes one thread. Starting 15 threads costs about 0.6
+  // ms; the split pays from about 1 MiB and saves 1.5 ms at 4 MiB, where the
+  // start-up of a run and the syncs of its display files cost more
+  // (bench/split_threshold.cpp, run by make bench).
   constexpr std::uint64_t kSplitFrom = std::uint64_t{4} << 20;
-  // Beyond this many the page cache, not the CPUs, sets the pace.
+  // Beyond this many the copies out of the page cache, not the CPUs, set the
+  // pace, and each thread's read buffer adds to the memory.
   constexpr int kMostThreads = 32;
+  // Chunks many times as many as threads, taken one at a time: a thread that
+  // the machine's other work slows takes fewer of them. Each costs one anchor.
+  constexpr std::uint64_t kChunksPerThread = 16;
+  constexpr std::uint64_t kSmallestChunk = 256 << 10;
   ScanSplit split;
   if (size < kSplitFrom || cpus < 2) return split;
   split.threads = std::min(cpus, kMostThreads);
-  split.chunkBytes = (size + split.threads - 1) / split.threads;
+  split.chunkBytes = std::max(size / (split.threads * kChunksPerThread), kSmallestChunk);
   return split;
 }
 
@@ -235,15 +242,14 @@ void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const 
 
   const std::size_t threads =
       std::clamp<std::size_t>(static_cast<std::size_t>(std::max(split.threads, 1)), 1, anchors.size());
-  const std::unique_ptr<char[]> buffers(new char[threads * split.readBytes]);
   std::atomic<std::size_t> nextChunk{0};
   std::exception_ptr failure;
   std::mutex failureLock;
-  auto work = [&](std::size_t thread) {
+  auto work = [&] {
     try {
+      const std::unique_ptr<char[]> buffer(new char[split.readBytes]);
       for (std::size_t chunk; (chunk = nextChunk++) < chunks.size();) {
-        scan::scanChunk(log, anchors, chunk, buffers.get() + thread * split.readBytes,
-                        split.readBytes, chunks[chunk]);
+        scan::scanChunk(log, anchors, chunk, buffer.get(), split.readBytes, chunks[chunk]);
       }
     } catch (...) {
       nextChunk = chunks.size();
@@ -252,8 +258,8 @@ void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const 
     }
   };
   std::vector<std::thread> helpers;
-  for (std::size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work, thread);
-  work(0);
+  for (std::size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work);
+  work();
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
 

@@ -139,9 +139,9 @@ TEST(SplitScan, OnlyLongLogsAreSplit) {
   for (const Case& c : cases) {
     const ScanSplit split = scanSplitFor(c.size, c.cpus);
     EXPECT_EQ(split.threads, c.threads) << c.size << " bytes, " << c.cpus << " CPUs";
-    // One chunk a thread, covering the whole log.
+    // A chunk for every thread at least.
     if (split.threads > 1) {
-      EXPECT_GE(split.chunkBytes * split.threads, c.size);
+      EXPECT_GE(c.size / split.chunkBytes, static_cast<std::uint64_t>(split.threads));
     }
   }
 }
