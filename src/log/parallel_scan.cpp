@@ -6,9 +6,11 @@
 // there both coincide. A chunk's scan goes on until a pass starts exactly at
 // a later anchor, whose chunk's result then follows; anchors it steps over
 // are not met by the true scan either, and their chunks' results are unused.
-// The values that carry from one record to the next start unknown in every
-// chunk; calls counted while one is unknown wait in pending slots until the
-// chunks are joined in file order.
+// Where a pass would start at the end of the file or at a code 26, the log
+// ends, and nothing after that chunk is joined. The values that carry from
+// one record to the next start unknown in every chunk; calls counted while
+// one is unknown wait in pending slots until the chunks are joined in file
+// order.
 
 #include "log/parallel_scan.h"
 

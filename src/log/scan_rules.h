@@ -275,6 +275,12 @@ struct EventTable {
 };
 inline constexpr EventTable kEventTable;
 
+// A field of exactly these three characters, compared one by one: a call to
+// compare them would cost more than the compare.
+inline bool isWord(const Text<3>& word, const char (&three)[4]) {
+  return word.size() == 3 && word[0] == three[0] && word[1] == three[1] && word[2] == three[2];
+}
+
 // Column 1 has been read.
 template <class Input, class Work>
 inline void scanEventLine(Input& log, CallStats& stats, Work& work) {
@@ -291,18 +297,18 @@ inline void scanEventLine(Input& log, CallStats& stats, Work& work) {
       break;
     case EventRule::kLockedOut:
       log.readField(word);
-      if (word.view() == "ler") countOne(stats.lockedOutCalls);
+      if (isWord(word, "ler")) countOne(stats.lockedOutCalls);
       break;
     case EventRule::kNewUser:
       skipPastSpaces(log, 2);
       log.readField(word);
-      if (word.view() == "add") countOne(stats.newUsers);
+      if (isWord(word, "add")) countOne(stats.newUsers);
       break;
     case EventRule::kBulletin:
       log.readChar();
       log.readChar();
       log.readField(word);
-      countOne(word.view() == "Doo" ? stats.doorBulletins : stats.bulletinsRead);
+      countOne(isWord(word, "Doo") ? stats.doorBulletins : stats.bulletinsRead);
       break;
   }
   log.skipLine();
