@@ -14,9 +14,14 @@ for target in scan parallel config display; do
   work="$build/corpus-$target"
   mkdir -p "$work"
   echo "fuzzing $target for ${seconds}s"
+  # libFuzzer stops at a directory that does not exist: not every target has regressions.
+  inputs=()
+  for dir in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
+    [ -d "$dir" ] && inputs+=("$dir")
+  done
   "$build/${target}_fuzzer" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$target-" "$work" "fuzz/corpus/$target" \
-    "fuzz/regressions/$target" 2>&1 | grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY|.*ERROR)' || true
+    -artifact_prefix="$build/artifacts/$target-" "$work" "${inputs[@]}" 2>&1 \
+    | grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY|.*ERROR)' || true
   if ls "$build/artifacts/$target-"* >/dev/null 2>&1; then
     echo "fuzz: $target found a fault; the input is in $build/artifacts (keep it in fuzz/regressions/$target)"
     exit 1
