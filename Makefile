@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan memcheck demo screenshot install package bench fuzz clean
+.PHONY: all test asan tsan memcheck demo screenshot install package bench fuzz clean
 
 # The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
 # build folder was made; a later `make install BUILD=...` keeps that choice.
@@ -18,6 +18,11 @@ test: all
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DORB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The tests of the scan split over threads once more, under ThreadSanitizer.
+tsan:
+	$(MAKE) all BUILD=build-tsan CMAKE_FLAGS="-DORB_TSAN=ON"
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R 'SplitScan|Parallel|ALongLog'
 
 # The end-to-end tests once more, with the program under valgrind's memcheck.
 memcheck: all
@@ -63,7 +68,7 @@ fuzz:
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),60)
 
 clean:
-	rm -rf build build-asan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
+	rm -rf build build-asan build-tsan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
 	  build-package
 
 # Windows: OrbStats.exe cross-built with mingw-w64 (Debian's

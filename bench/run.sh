@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # make bench: OrbStats r on callers logs of 64 MiB and 1 GiB against wc -l,
-# cat and an awk program on the same files, with the page cache warm; peak
-# memory; and the in-memory scan benchmark. Logs are made once and cached.
+# cat and an awk program on the same files, with the page cache warm; the
+# 1 GiB log on all CPUs, on 4, on 2 and on 1 (taskset); peak memory; the log
+# size from which the split scan pays; and the in-memory scan benchmark.
+# Logs are made once and cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
@@ -41,7 +43,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo "median of $runs runs, page cache warm"
 printf '%-6s %9s %9s %10s %9s %9s %11s %11s %11s %10s\n' log "OrbStats" "MB/s" "peak KiB" "wc -l" cat awk "/wc -l" "/cat" "awk/Orb"
-declare -A orb_time
+declare -A orb_time orb_peak
 for size in 64M 1G; do
   log="$cache/callers-$size.log"
   bbs="$scratch/$size"
@@ -56,10 +58,39 @@ for size in 64M 1G; do
   read -r ca _ < <("$measure" "$runs" cat "$log")
   read -r aw _ < <("$measure" 3 awk "$awk_program" "$log")
   orb_time[$size]=$orb
+  orb_peak[$size]=$peak
   printf '%-6s %8.3fs %9.0f %10s %8.3fs %8.3fs %10.3fs %11s %11s %10s\n' "$size" "$orb" \
     "$(awk -v b="$bytes" -v t="$orb" 'BEGIN { print b / t / 1e6 }')" "$peak" "$wc" "$ca" "$aw" \
     "$(ratio "$orb" "$wc")" "$(ratio "$orb" "$ca")" "$(ratio "$aw" "$orb")"
 done
 echo "1 GiB time / 64 MiB time: $(ratio "${orb_time[1G]}" "${orb_time[64M]}") (linear: 16)"
+echo "1 GiB peak - 64 MiB peak: $((orb_peak[1G] - orb_peak[64M])) KiB"
+
+# The scan splits the log over the CPUs the process may run on; taskset narrows
+# them, and wc -l and cat run under the same.
+echo
+echo "1 GiB log by the CPUs OrbStats may run on (median of $runs runs each)"
+printf '%-14s %9s %10s %9s %9s %8s %8s\n' CPUs OrbStats "peak KiB" "wc -l" cat "/wc -l" "/cat"
+log="$cache/callers-1G.log"
+cpus=$(nproc)
+for set in "0-$((cpus - 1))" 0-3 0,1 0; do
+  case $set in
+    0-3) [ "$cpus" -ge 4 ] || continue; shown="4 ($set)" ;;
+    0,1) [ "$cpus" -ge 2 ] || continue; shown="2 ($set)" ;;
+    0) shown="1 ($set)" ;;
+    *) shown="$cpus (all)" ;;
+  esac
+  read -r orb peak < <(cd "$scratch/1G" && taskset -c "$set" "$OLDPWD/$measure" "$runs" \
+    "$OLDPWD/$build/OrbStats" r)
+  read -r wc _ < <(taskset -c "$set" "$measure" "$runs" wc -l "$log")
+  read -r ca _ < <(taskset -c "$set" "$measure" "$runs" cat "$log")
+  printf '%-14s %8.3fs %10s %8.3fs %8.3fs %8s %8s\n' "$shown" "$orb" "$peak" "$wc" "$ca" \
+    "$(ratio "$orb" "$wc")" "$(ratio "$orb" "$ca")"
+done
+
+echo
+echo "From which size the split pays (scan alone, log in the page cache, best of 15):"
+mkdir -p "$scratch/threshold"
+"$build/split_threshold" "$scratch/threshold"
 echo
 "$build/scan_benchmark" --benchmark_min_time=1 2>/dev/null | tail -n 1

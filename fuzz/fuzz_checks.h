@@ -15,8 +15,10 @@
 #include "display/display_screen.h"
 #include "display_helpers.h"
 #include "log/first_date.h"
+#include "log/parallel_scan.h"
 #include "log/scanner.h"
 #include "memory_file_system.h"
+#include "memory_random_access.h"
 #include "memory_streams.h"
 #include "test_util.h"
 #include "textio/byte_stream.h"
@@ -65,6 +67,29 @@ inline std::string checkScan(std::string_view bytes) {
   resetCallStats(inOneBuffer);
   scanCallersLog(reused, inOneBuffer);
   if (stats != inOneBuffer) return "counts depend on a buffer refilled in place";
+  return "";
+}
+
+inline CallStats scanSplit(std::string_view bytes, const ScanSplit& split) {
+  const testing::MemoryRandomAccess file{std::string(bytes)};
+  CallStats stats;
+  resetCallStats(stats);
+  scanCallersLogSplit(file, stats, split);
+  return stats;
+}
+
+// The first three bytes choose how the rest is split: 1 to 16 threads,
+// chunks of 1 to 256 bytes, read buffers of 1 to 1021 bytes. Every split must
+// count exactly as the one sequential pass.
+inline std::string checkParallel(std::string_view bytes) {
+  if (bytes.size() < 3) return "";
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  ScanSplit split;
+  split.threads = 1 + byte(0) % 16;
+  split.chunkBytes = 1 + byte(1);
+  split.readBytes = 1 + std::size_t{byte(2)} * 4;
+  const std::string_view log = bytes.substr(3);
+  if (scanSplit(log, split) != scanBytes(log, 0)) return "the split scan counts otherwise";
   return "";
 }
 

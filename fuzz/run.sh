@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# make fuzz [FUZZ_SECONDS=60]: each libFuzzer target (scan, config, display,
-# editor) for that long, from the seed corpus and every input that once found
-# a fault. New corpus entries go to a scratch directory; a crashing input is
-# saved under build-fuzz/. The run fails unless every target really fuzzed for its whole time: libFuzzer's exit
-# status, its count of executed inputs and its running time are checked.
+# make fuzz [FUZZ_SECONDS=60]: each libFuzzer target (scan, parallel, config,
+# display, editor) for that long, from the seed corpus and every input that
+# once found a fault. New corpus entries go to a scratch directory; a crashing
+# input is saved under build-fuzz/. The run fails unless every target really
+# fuzzed for its whole time: libFuzzer's exit status, its count of executed
+# inputs and its running time are checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_FUZZ=ON -DORB_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target scan_fuzzer config_fuzzer display_fuzzer editor_fuzzer >/dev/null
+cmake --build "$build" -j "$(nproc)" --target scan_fuzzer parallel_fuzzer config_fuzzer \
+  display_fuzzer editor_fuzzer >/dev/null
 mkdir -p "$build/artifacts"
-for target in scan config display editor; do
+for target in scan parallel config display editor; do
   if [ ! -d "fuzz/corpus/$target" ]; then
     echo "fuzz: $target has no seed corpus (fuzz/corpus/$target)"
     exit 1

@@ -28,6 +28,9 @@ void replay(const std::string& target, std::string (*check)(std::string_view)) {
 TEST(FuzzInputs, Scan) {
   replay("scan", fuzz::checkScan);
 }
+TEST(FuzzInputs, Parallel) {
+  replay("parallel", fuzz::checkParallel);
+}
 TEST(FuzzInputs, Config) {
   replay("config", fuzz::checkConfig);
 }

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "display_helpers.h"
+#include "log/parallel_scan.h"
 #include "program_runner.h"
 #include "terminal_runner.h"
 
@@ -697,6 +698,50 @@ TEST_F(BbsDirectory, CtrlCInTheDialogKeepsTheOldConfiguration) {
   EXPECT_EQ(result.output.substr(result.output.size() - 4), "^C\r\n");
   EXPECT_EQ(readFile(config()), old);
   expectNoTemporaryFiles();
+}
+
+TEST_F(BbsDirectory, ALongLogCountsAsWhenReadFrontToBack) {
+  // Past the size from which the scan is split over the CPUs, with calls
+  // whose decoders keep the values before them.
+  std::string log;
+  const std::string calls[] = {
+      kLog,
+      "*\r\n     01/04/99 1x:00  7200    x  Bob\r\n    Read bulletin 1\r\n",
+      "*\r\n     12/30/98 23:59  14400    3  Sue\r\n    New user added\r\n",
+      "*\r\n*\r\n*\r\n    Requested chat\r\n",
+  };
+  for (std::uint32_t state = 3; log.size() < (6u << 20);) {
+    state = state * 1664525u + 1013904223u;
+    log += calls[(state >> 8) % std::size(calls)];
+  }
+  ASSERT_GT(scanSplitFor(log.size(), 2).threads, 1);
+  const std::string logPath = bbs() + "/mwork/callers.log";
+  writeFile(logPath, log);
+  const ProgramRun split = run({"r"});
+  EXPECT_EQ(split.exitCode, 0);
+  const std::string splitAscii = readFile(bbsFile()), splitAnsi = readFile(ansFile());
+
+  // The same bytes through a pipe, which the program reads front to back.
+  ::unlink(logPath.c_str());
+  ASSERT_EQ(::mkfifo(logPath.c_str(), 0666), 0);
+  ProgramOptions options;
+  options.directory = root_;
+  options.arguments = {"r"};
+  testing::RunningProgram running = testing::startProgram(options);
+  const int writer = ::open(logPath.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  for (std::size_t at = 0; at < log.size();) {
+    const ssize_t n = ::write(writer, log.data() + at, log.size() - at);
+    ASSERT_GT(n, 0);
+    at += static_cast<std::size_t>(n);
+  }
+  ::close(writer);
+  const ProgramRun frontToBack = testing::finishProgram(running);
+  EXPECT_EQ(frontToBack.exitCode, 0);
+  EXPECT_EQ(split.output, frontToBack.output);
+  EXPECT_EQ(splitAscii, readFile(bbsFile()));
+  EXPECT_EQ(splitAnsi, readFile(ansFile()));
+  EXPECT_NE(splitAscii.find("Node 2 : "), std::string::npos);
 }
 
 TEST_F(BbsDirectory, CtrlCDuringTheScanKeepsTheOldDisplayFiles) {

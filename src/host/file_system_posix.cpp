@@ -9,6 +9,7 @@
 #include "host/errors.h"
 #include "host/host_file_system.h"
 #include "host/host_path.h"
+#include "host/random_access_file.h"
 #include "host/retry_interrupted.h"
 #include "host/unique_fd.h"
 
@@ -21,11 +22,14 @@ constexpr std::size_t kReadBufferSize = 1 << 16;
 
 class HostFileSource : public ByteSource {
  public:
-  HostFileSource(UniqueFd descriptor, std::string hostPath, std::string_view shownName)
+  HostFileSource(UniqueFd descriptor, std::string hostPath, std::string_view shownName,
+                 bool regularFile)
       : descriptor_(std::move(descriptor)),
         hostPath_(std::move(hostPath)),
         shownName_(shownName),
-        buffer_(new char[kReadBufferSize]) {}
+        buffer_(new char[kReadBufferSize]),
+        randomAccess_(descriptor_.get(), hostPath_, shownName_),
+        regularFile_(regularFile) {}
 
   std::string_view next() override {
     const ssize_t n =
@@ -34,11 +38,18 @@ class HostFileSource : public ByteSource {
     return {buffer_.get(), static_cast<std::size_t>(n)};
   }
 
+  // A pipe or a device is read front to back only.
+  const RandomAccessSource* randomAccess() const override {
+    return regularFile_ ? &randomAccess_ : nullptr;
+  }
+
  private:
   UniqueFd descriptor_;
   std::string hostPath_;
   std::string shownName_;
   std::unique_ptr<char[]> buffer_;
+  RandomAccessFile randomAccess_;  // on the same descriptor: pread leaves its offset alone
+  bool regularFile_;
 };
 
 class HostFileSystem : public FileSystem {
@@ -54,11 +65,13 @@ class HostFileSystem : public FileSystem {
         retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
     if (!descriptor.valid()) failFromHostError(errno, IoDirection::kRead, path, "open", name);
     struct stat info {};
-    if (::fstat(descriptor.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool known = ::fstat(descriptor.get(), &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
       failFromHostError(EISDIR, IoDirection::kRead, path, "open", name);
     }
     ::posix_fadvise(descriptor.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<HostFileSource>(std::move(descriptor), path, name);
+    return std::make_unique<HostFileSource>(std::move(descriptor), path, name,
+                                            known && S_ISREG(info.st_mode));
   }
 
   std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {

@@ -42,6 +42,13 @@ class BufferedLineCursor {
   const char* position() const { return p_; }
 
   char readChar() { return *p_++; }
+  // The next character, moving past it only when `take` is set: a decision
+  // taken without a branch.
+  char readCharWhen(bool take) {
+    const char c = *p_;
+    p_ += take;
+    return c;
+  }
 
   template <std::size_t Max>
   void readField(Text<Max>& into) {

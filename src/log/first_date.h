@@ -35,14 +35,29 @@ struct EarliestDate {
   DateText text{"12/31/99"};
   bool wellFormed = false;  // the starting value counts as not well-formed
 
-  void offer(const DateText& date) { offer(EarliestDate{date, isWellFormedDate(date)}); }
-  void offer(const EarliestDate& other) {
-    const bool earlier = other.wellFormed != wellFormed
-                             ? other.wellFormed
-                             : (wellFormed ? calendarKey(other.text) < calendarKey(text)
-                                           : other.text.view() < text.view());
-    if (earlier) *this = other;
+  void offer(const DateText& date) {
+    // Calls come day by day: a date like the one before changes nothing.
+    if (offeredBefore_ && date == lastOffered_) return;
+    offeredBefore_ = true;
+    lastOffered_ = date;
+    offer(date, isWellFormedDate(date));
   }
+  void offer(const EarliestDate& other) { offer(other.text, other.wellFormed); }
+
+ private:
+  void offer(const DateText& date, bool dateWellFormed) {
+    const bool earlier = dateWellFormed != wellFormed
+                             ? dateWellFormed
+                             : (wellFormed ? calendarKey(date) < calendarKey(text)
+                                           : date.view() < text.view());
+    if (earlier) {
+      text = date;
+      wellFormed = dateWellFormed;
+    }
+  }
+  // No part of the value: they only save offering the same date again.
+  DateText lastOffered_;
+  bool offeredBefore_ = false;
 };
 
 }  // namespace orb

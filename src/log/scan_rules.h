@@ -46,9 +46,9 @@ inline void decodeHour(const TimeText& timeText, int& hour) {
   if (hour >= kHours) hour = kHourOutOfRange;
 }
 
-// May read the baud text's second character.
+// The baud rule: may read the baud text's second character.
 template <class Input>
-inline void decodeBaud(char first, Input& log, int& baudCode) {
+constexpr void decodeBaudRule(char first, Input& log, int& baudCode) {
   switch (first) {
     case '0':
       baudCode = 0;
@@ -100,6 +100,65 @@ inline void decodeBaud(char first, Input& log, int& baudCode) {
   }
 }
 
+// decodeBaudRule for every first and second character, worked out at compile
+// time from the rule itself: the baud text is decoded by two lookups, where
+// the rule's branches would be mispredicted on nearly every call. First
+// characters that read no second share one row per result.
+struct BaudTable {
+  static constexpr int kKeep = -1;  // the code stays as it was
+  static constexpr int kMostRows = 16;
+  struct Probe {
+    char c;
+    bool taken = false;
+    constexpr char readChar() {
+      taken = true;
+      return c;
+    }
+  };
+  bool readsSecond[256]{};
+  unsigned char row[256]{};
+  signed char code[kMostRows][256]{};
+
+  constexpr BaudTable() {
+    int rows = 0;
+    int rowOfResult[kBaudCodes + 1]{};  // by result + 1, for first characters that read no second
+    for (int first = 0; first < 256; ++first) {
+      Probe probe{'\0'};
+      int result = kKeep;
+      decodeBaudRule(static_cast<char>(first), probe, result);
+      readsSecond[first] = probe.taken;
+      if (!probe.taken && rowOfResult[result + 1] != 0) {
+        row[first] = static_cast<unsigned char>(rowOfResult[result + 1] - 1);
+        continue;
+      }
+      row[first] = static_cast<unsigned char>(rows);
+      for (int second = 0; second < 256; ++second) {
+        Probe next{static_cast<char>(second)};
+        int decoded = kKeep;
+        decodeBaudRule(static_cast<char>(first), next, decoded);
+        code[rows][second] = static_cast<signed char>(decoded);
+      }
+      if (!probe.taken) rowOfResult[result + 1] = rows + 1;
+      ++rows;
+    }
+  }
+};
+inline constexpr BaudTable kBaudTable;
+
+// May read the baud text's second character: by the rule above.
+template <class Input>
+inline void decodeBaud(char first, Input& log, int& baudCode) {
+  const auto f = static_cast<unsigned char>(first);
+  char second = '\0';
+  if constexpr (requires { log.readCharWhen(true); }) {
+    second = log.readCharWhen(kBaudTable.readsSecond[f]);  // an input that need not branch
+  } else if (kBaudTable.readsSecond[f]) {
+    second = log.readChar();
+  }
+  const int code = kBaudTable.code[kBaudTable.row[f]][static_cast<unsigned char>(second)];
+  if (code != BaudTable::kKeep) baudCode = code;
+}
+
 inline void decodeNode(char c, int& node) {
   if (c >= '1' && c <= '5') node = c - '0';
 }
@@ -114,8 +173,10 @@ inline void countDatedCall(CallStats& stats, WorkingValues& work) {
   if (work.node != kNotYetKnown) countOne(stats.nodeCalls[work.node]);
 }
 
-template <class Input>
-inline void scanCallRecord(Input& log, CallStats& stats, WorkingValues& work) {
+// `Work` is WorkingValues, or the values of a piece of the log scanned on its
+// own, whose countDatedCall keeps what it cannot know yet (parallel_scan.cpp).
+template <class Input, class Work>
+inline void scanCallRecord(Input& log, CallStats& stats, Work& work) {
   countOne(stats.totalCalls);
   log.skipLine();
   skipPastSpaces(log, 5);
@@ -175,66 +236,84 @@ constexpr EventOutcome eventOutcome(char column5, char column7) {
 
 // eventOutcome for every column 5 and every kind of column 7, worked out at
 // compile time: a line is classified by one lookup, not a chain of branches.
+// A line that counts nothing adds 0 to a counter, so that it takes the same
+// way as a line that counts: which of the two comes next is anybody's guess.
 struct EventTable {
   static constexpr char kColumn7Tested[] = {'t', 'c', 'e', 'q'};
   static constexpr int kColumn7Kinds = 5;  // the four above and any other
+  struct Entry {
+    EventRule rule = EventRule::kNothing;
+    unsigned char adds = 0;
+    Counter CallStats::*counter = &CallStats::totalCalls;
+  };
   unsigned char column7Kind[256]{};
-  EventOutcome outcome[256][kColumn7Kinds]{};
+  Entry entry[256][kColumn7Kinds]{};
 
   constexpr EventTable() {
     for (int c = 0; c < 256; ++c) column7Kind[c] = 4;
     for (int k = 0; k < 4; ++k) column7Kind[static_cast<unsigned char>(kColumn7Tested[k])] = k;
     for (int column5 = 0; column5 < 256; ++column5) {
       for (int k = 0; k < kColumn7Kinds; ++k) {
-        outcome[column5][k] =
+        const EventOutcome outcome =
             eventOutcome(static_cast<char>(column5), k < 4 ? kColumn7Tested[k] : '\0');
+        Entry& e = entry[column5][k];
+        e.rule = outcome.rule;
+        if (outcome.rule == EventRule::kCount) {
+          e.adds = 1;
+          e.counter = outcome.counter;
+        }
       }
     }
   }
-  const EventOutcome& of(char column5, char column7) const {
-    return outcome[static_cast<unsigned char>(column5)]
-                  [column7Kind[static_cast<unsigned char>(column7)]];
+  const Entry& of(char column5, char column7) const {
+    return entry[static_cast<unsigned char>(column5)]
+                [column7Kind[static_cast<unsigned char>(column7)]];
   }
 };
 inline constexpr EventTable kEventTable;
 
+// A field of exactly these three characters, compared one by one: a call to
+// compare them would cost more than the compare.
+inline bool isWord(const Text<3>& word, const char (&three)[4]) {
+  return word.size() == 3 && word[0] == three[0] && word[1] == three[1] && word[2] == three[2];
+}
+
 // Column 1 has been read.
-template <class Input>
-inline void scanEventLine(Input& log, CallStats& stats, WorkingValues& work) {
+template <class Input, class Work>
+inline void scanEventLine(Input& log, CallStats& stats, Work& work) {
   Text<3>& word = work.eventWord;
   log.skipField(3);
   log.readField(word);
   const char column5 = word.empty() ? '\0' : word[0];
   const char column7 = word.size() == 3 ? word[2] : '\0';
-  const EventOutcome& outcome = kEventTable.of(column5, column7);
+  const EventTable::Entry& outcome = kEventTable.of(column5, column7);
   switch (outcome.rule) {
+    case EventRule::kNothing:
     case EventRule::kCount:
-      countOne(stats.*outcome.counter);
+      stats.*outcome.counter += outcome.adds;
       break;
     case EventRule::kLockedOut:
       log.readField(word);
-      if (word.view() == "ler") countOne(stats.lockedOutCalls);
+      if (isWord(word, "ler")) countOne(stats.lockedOutCalls);
       break;
     case EventRule::kNewUser:
       skipPastSpaces(log, 2);
       log.readField(word);
-      if (word.view() == "add") countOne(stats.newUsers);
+      if (isWord(word, "add")) countOne(stats.newUsers);
       break;
     case EventRule::kBulletin:
       log.readChar();
       log.readChar();
       log.readField(word);
-      countOne(word.view() == "Doo" ? stats.doorBulletins : stats.bulletinsRead);
-      break;
-    case EventRule::kNothing:
+      countOne(isWord(word, "Doo") ? stats.doorBulletins : stats.bulletinsRead);
       break;
   }
   log.skipLine();
 }
 
 // One pass from column 1 of a line.
-template <class Input>
-inline void scanPass(Input& log, CallStats& stats, WorkingValues& work) {
+template <class Input, class Work>
+inline void scanPass(Input& log, CallStats& stats, Work& work) {
   if (log.readChar() == '*') {
     scanCallRecord(log, stats, work);
   } else {

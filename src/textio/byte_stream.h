@@ -2,15 +2,31 @@
 // What the text streams read from and write to: a file, the console, or
 // memory in tests.
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace orb {
+
+// A file that any number of threads may read at once, each at offsets of its
+// own: the callers log, for a scan split over the CPUs.
+class RandomAccessSource {
+ public:
+  virtual ~RandomAccessSource() = default;
+  virtual std::uint64_t size() const = 0;
+  // Up to `count` bytes from `offset` on; fewer only at the end of the file.
+  virtual std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const = 0;
+  // How many threads may usefully read it at once: the CPUs the process may run on.
+  virtual int concurrentReaders() const = 0;
+};
 
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // The next run of bytes, valid until the following call; empty at the end.
   virtual std::string_view next() = 0;
+  // The same bytes from the start, read at any offset, where the source allows it.
+  virtual const RandomAccessSource* randomAccess() const { return nullptr; }
 };
 
 class ByteSink {

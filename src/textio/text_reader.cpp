@@ -11,26 +11,28 @@ void TextReader::openForReading(FileSystem& files, const FileName& name) {
 void TextReader::openOnSource(std::unique_ptr<ByteSource> source, std::string_view name) {
   source_ = std::move(source);
   name_ = name;
-  cursor_ = end_ = nullptr;
+  cursor_ = end_ = run_ = nullptr;
+  runOffset_ = 0;
   ended_ = false;
 }
 
 bool TextReader::refill() {
   if (!source_) fail(kNotOpenForInput, "read", name_);
+  runOffset_ += static_cast<std::uint64_t>(end_ - run_);
   while (!ended_) {
     const std::string_view run = source_->next();
     if (run.empty()) {
       ended_ = true;
       break;
     }
-    cursor_ = run.data();
+    cursor_ = run_ = run.data();
     end_ = run.data() + run.size();
     // A source may hand out each run in the same buffer: what was known of
     // the last one says nothing of this one.
     windowEnd_ = nullptr;
     return true;
   }
-  cursor_ = end_ = nullptr;
+  cursor_ = end_ = run_ = nullptr;
   return false;
 }
 

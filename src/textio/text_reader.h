@@ -5,6 +5,7 @@
 // except readChar, which takes it like any other character.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -66,8 +67,16 @@ class TextReader {
   };
   Window windowWithLineEndsAhead(int lineEnds);
   const char* position() const { return cursor_; }
+  // Bytes from the start of the source to the position.
+  std::uint64_t offset() const { return runOffset_ + static_cast<std::uint64_t>(cursor_ - run_); }
   // Only to a position inside the current buffer, at or after the current one.
   void moveTo(const char* position) { cursor_ = position; }
+
+  // The source's bytes for reading at any offset, whatever the position; null
+  // when the source cannot be read so.
+  const RandomAccessSource* randomAccess() const {
+    return source_ ? source_->randomAccess() : nullptr;
+  }
 
  private:
   // The code at the position, or -1 at the end of the file.
@@ -82,6 +91,8 @@ class TextReader {
   std::string name_;
   const char* cursor_ = nullptr;
   const char* end_ = nullptr;
+  const char* run_ = nullptr;  // the start of the current run
+  std::uint64_t runOffset_ = 0;
   bool ended_ = false;
   // What windowWithLineEndsAhead found, valid for the buffer ending at
   // windowEnd_ while the position has not passed windowLimit_.

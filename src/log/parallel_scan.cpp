@@ -1,0 +1,275 @@
+// Where a pass of the scan ends depends only on the bytes of the log, never on
+// the working values. So the log is cut into chunks, and each chunk's scan
+// starts at an *anchor*: a pass start found by running a fixed number of
+// passes from a guessed line start after the chunk's boundary. Whenever the
+// true scan reaches any of those pass starts it reaches the anchor, and from
+// there both coincide. A chunk's scan goes on until a pass starts exactly at
+// a later anchor, whose chunk's result then follows; anchors it steps over
+// are not met by the true scan either, and their chunks' results are unused.
+// Where a pass would start at the end of the file or at a code 26, the log
+// ends, and nothing after that chunk is joined. The values that carry from
+// one record to the next start unknown in every chunk; calls counted while
+// one is unknown wait in pending slots until the chunks are joined in file
+// order.
+
+#include "log/parallel_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "log/scan_loop.h"
+
+namespace orb {
+namespace scan {
+namespace {
+
+// Reads the file from an offset on, into a buffer of the caller's.
+class SourceFromOffset : public ByteSource {
+ public:
+  SourceFromOffset(const RandomAccessSource& file, std::uint64_t offset, char* buffer,
+                   std::size_t size)
+      : file_(file), offset_(offset), buffer_(buffer), size_(size) {}
+  std::string_view next() override {
+    const std::size_t n = file_.readAt(offset_, buffer_, size_);
+    offset_ += n;
+    return {buffer_, n};
+  }
+
+ private:
+  const RandomAccessSource& file_;
+  std::uint64_t offset_;
+  char* buffer_;
+  std::size_t size_;
+};
+
+void openAt(TextReader& reader, const RandomAccessSource& file, std::uint64_t offset,
+            char* buffer, std::size_t size) {
+  reader.openOnSource(std::make_unique<SourceFromOffset>(file, offset, buffer, size), "log");
+}
+
+// A baud code or node that the chunk has not set yet: the one before the chunk.
+constexpr int kInherited = -2;
+
+// The working values of a chunk, which does not know the values before it.
+struct ChunkValues {
+  EarliestDate firstDate;
+  DateText dateText;
+  TimeText timeText;
+  int baudCode = kInherited;
+  int node = kInherited;
+  Text<3> eventWord;
+  bool dateSet = false;
+  // Until a time sets it, the hour is the incoming one plus hourStep: 0, 10
+  // or 20, or kHourOutOfRange for 24 and more, which counts in no hour.
+  bool hourSet = false;
+  int hour = 0;
+  int hourStep = 0;
+  // Dated calls counted while a value was the incoming one.
+  std::array<Counter, 3> pendingHours{};  // by hourStep / 10
+  Counter pendingBauds = 0;
+  Counter pendingNodes = 0;
+};
+
+// The hour rule sets the hour from the time or adds 0, 10 or 20 to the one
+// before; two trial hours tell which, so that the rule stays written once.
+inline void stepHour(ChunkValues& work) {
+  if (work.hourSet) return decodeHour(work.timeText, work.hour);
+  int from0 = 0, from1 = 1;
+  decodeHour(work.timeText, from0);
+  decodeHour(work.timeText, from1);
+  if (from0 == from1) {
+    work.hourSet = true;
+    work.hour = from0;
+  } else {
+    work.hourStep = std::min(work.hourStep + from0, kHourOutOfRange);
+  }
+}
+
+// The rules count a dated call through this, found for ChunkValues by its
+// namespace: the same counts as for WorkingValues, or pending ones.
+inline void countDatedCall(CallStats& stats, ChunkValues& work) {
+  work.firstDate.offer(work.dateText);
+  work.dateSet = true;
+  stepHour(work);
+  if (work.hourSet) {
+    if (work.hour < kHours) countOne(stats.hourCalls[work.hour]);
+  } else if (work.hourStep < kHours) {
+    countOne(work.pendingHours[work.hourStep / 10]);
+  }
+  countOne(work.baudCode == kInherited ? work.pendingBauds : stats.baudCalls[work.baudCode]);
+  countOne(work.node == kInherited ? work.pendingNodes : stats.nodeCalls[work.node]);
+}
+
+constexpr std::size_t kLogEnds = SIZE_MAX;
+
+struct ChunkResult {
+  CallStats counts;
+  ChunkValues values;
+  std::size_t next = kLogEnds;  // the chunk whose anchor this one met
+};
+
+// Passes from a guessed line start; the last pass start is the anchor. Long
+// runs of "*" lines, each taken as the details line of the one before, are
+// what may keep a guess apart from the true scan for more passes than these.
+constexpr int kAnchorPasses = 64;
+constexpr std::size_t kAnchorReadBytes = 1 << 10;
+
+std::uint64_t anchorAfter(const RandomAccessSource& file, std::uint64_t guess, char* buffer) {
+  TextReader reader;
+  openAt(reader, file, guess, buffer, kAnchorReadBytes);
+  CallStats ignored;
+  WorkingValues values;
+  for (int i = 0; i < kAnchorPasses && !reader.atEndOfFile(); ++i) scanPass(reader, ignored, values);
+  return guess + reader.offset();
+}
+
+// Strictly rising anchors, the first at the start of the log.
+std::vector<std::uint64_t> findAnchors(const RandomAccessSource& file, std::uint64_t size,
+                                       std::uint64_t chunkBytes) {
+  std::vector<std::uint64_t> anchors{0};
+  std::vector<char> buffer(kAnchorReadBytes);
+  std::uint64_t lastGuess = 0;
+  for (std::uint64_t boundary = chunkBytes; boundary < size; boundary += chunkBytes) {
+    // The guess: just past the first line end at or after the boundary. A
+    // boundary before the line end that made the last guess makes it again.
+    if (boundary + 2 <= lastGuess) continue;
+    TextReader reader;
+    openAt(reader, file, boundary, buffer.data(), kAnchorReadBytes);
+    reader.skipLine();
+    const std::uint64_t guess = boundary + reader.offset();
+    if (guess == lastGuess) continue;
+    lastGuess = guess;
+    const std::uint64_t anchor = anchorAfter(file, guess, buffer.data());
+    if (anchor > anchors.back() && anchor < size) anchors.push_back(anchor);
+  }
+  return anchors;
+}
+
+void scanChunk(const RandomAccessSource& file, const std::vector<std::uint64_t>& anchors,
+               std::size_t chunk, char* buffer, std::size_t bufferBytes, ChunkResult& result) {
+  const std::uint64_t start = anchors[chunk];
+  TextReader reader;
+  openAt(reader, file, start, buffer, bufferBytes);
+  std::size_t target = chunk + 1;
+  for (;;) {
+    const std::uint64_t stop = target < anchors.size() ? anchors[target] - start : kNoStop;
+    if (scanPasses(reader, result.counts, result.values, stop) == PassesEnd::kEndOfLog) return;
+    const std::uint64_t at = start + reader.offset();
+    while (target < anchors.size() && anchors[target] < at) ++target;  // stepped over
+    if (target < anchors.size() && anchors[target] == at) {
+      result.next = target;
+      return;
+    }
+  }
+}
+
+// The values that the chunks before pass on.
+struct Incoming {
+  int hour = kNotYetKnown;
+  int baudCode = kNotYetKnown;
+  int node = kNotYetKnown;
+  DateText dateText;
+  EarliestDate firstDate;
+};
+
+void addCounts(CallStats& into, const CallStats& from) {
+  for (int h = 0; h < kHours; ++h) into.hourCalls[h] += from.hourCalls[h];
+  for (int b = 0; b < kBaudCodes; ++b) into.baudCalls[b] += from.baudCalls[b];
+  for (int n = 0; n <= kNodes; ++n) into.nodeCalls[n] += from.nodeCalls[n];
+  into.totalCalls += from.totalCalls;
+  for (const NamedCounter& event : kEventCounters) into.*event.field += from.*event.field;
+}
+
+// A chunk's counts joined to those before it, with its pending calls settled
+// by the incoming values, which then become the chunk's own.
+void join(CallStats& stats, Incoming& in, const ChunkResult& chunk) {
+  const ChunkValues& v = chunk.values;
+  addCounts(stats, chunk.counts);
+  if (in.hour >= 0) {
+    for (int step = 0; step < 3; ++step) {
+      if (in.hour + 10 * step < kHours) stats.hourCalls[in.hour + 10 * step] += v.pendingHours[step];
+    }
+  }
+  if (in.baudCode >= 0) stats.baudCalls[in.baudCode] += v.pendingBauds;
+  if (in.node >= 0) stats.nodeCalls[in.node] += v.pendingNodes;
+
+  if (v.hourSet) {
+    in.hour = v.hour;
+  } else if (in.hour >= 0) {
+    in.hour = std::min(in.hour + v.hourStep, kHourOutOfRange);
+  }
+  if (v.baudCode != kInherited) in.baudCode = v.baudCode;
+  if (v.node != kInherited) in.node = v.node;
+  if (v.dateSet) in.dateText = v.dateText;
+  in.firstDate.offer(v.firstDate);
+}
+
+}  // namespace
+}  // namespace scan
+
+ScanSplit scanSplitFor(std::uint64_t size, int cpus) {
+  // Below this a log takes one thread. Starting 15 threads costs about 0.6
+  // ms; the split pays from about 1 MiB and saves 1.5 ms at 4 MiB, where the
+  // start-up of a run and the syncs of its display files cost more
+  // (bench/split_threshold.cpp, run by make bench).
+  constexpr std::uint64_t kSplitFrom = std::uint64_t{4} << 20;
+  // Beyond this many the copies out of the page cache, not the CPUs, set the
+  // pace, and each thread's read buffer adds to the memory.
+  constexpr int kMostThreads = 32;
+  // Chunks many times as many as threads, taken one at a time: a thread that
+  // the machine's other work slows takes fewer of them. Each costs one anchor.
+  constexpr std::uint64_t kChunksPerThread = 16;
+  constexpr std::uint64_t kSmallestChunk = 256 << 10;
+  ScanSplit split;
+  if (size < kSplitFrom || cpus < 2) return split;
+  split.threads = std::min(cpus, kMostThreads);
+  split.chunkBytes = std::max(size / (split.threads * kChunksPerThread), kSmallestChunk);
+  return split;
+}
+
+void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split) {
+  stats.totalCalls = 0;
+  stats.firstDate = DateText("12/31/99");
+  stats.lastDate = DateText("00/00/00");
+  const std::uint64_t size = log.size();
+  const std::vector<std::uint64_t> anchors =
+      scan::findAnchors(log, size, std::max<std::uint64_t>(split.chunkBytes, 1));
+  std::vector<scan::ChunkResult> chunks(anchors.size());
+
+  const std::size_t threads =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(split.threads, 1)), 1, anchors.size());
+  std::atomic<std::size_t> nextChunk{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    try {
+      const std::unique_ptr<char[]> buffer(new char[split.readBytes]);
+      for (std::size_t chunk; (chunk = nextChunk++) < chunks.size();) {
+        scan::scanChunk(log, anchors, chunk, buffer.get(), split.readBytes, chunks[chunk]);
+      }
+    } catch (...) {
+      nextChunk = chunks.size();
+      const std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+
+  scan::Incoming in;
+  for (std::size_t chunk = 0; chunk != scan::kLogEnds; chunk = chunks[chunk].next) {
+    scan::join(stats, in, chunks[chunk]);
+  }
+  scan::setDates(stats, in.firstDate, in.dateText);
+}
+
+}  // namespace orb

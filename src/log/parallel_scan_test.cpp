@@ -1,0 +1,188 @@
+#include "log/parallel_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "log/scanner.h"
+#include "memory_random_access.h"
+#include "program_runner.h"
+
+namespace orb {
+namespace {
+
+// The fields in which two results differ, for a readable failure.
+std::string differences(const CallStats& a, const CallStats& b) {
+  std::string out;
+  auto compare = [&](const std::string& name, Counter x, Counter y) {
+    if (x != y) out += " " + name + ": " + std::to_string(x) + " vs " + std::to_string(y);
+  };
+  if (a.firstDate != b.firstDate) out += " firstDate";
+  if (a.lastDate != b.lastDate) out += " lastDate";
+  compare("total", a.totalCalls, b.totalCalls);
+  for (int h = 0; h < kHours; ++h) compare("hour" + std::to_string(h), a.hourCalls[h], b.hourCalls[h]);
+  for (int c = 0; c < kBaudCodes; ++c) compare("baud" + std::to_string(c), a.baudCalls[c], b.baudCalls[c]);
+  for (int n = 0; n <= kNodes; ++n) compare("node" + std::to_string(n), a.nodeCalls[n], b.nodeCalls[n]);
+  for (const NamedCounter& event : kEventCounters)
+    compare(std::string(event.name), a.*event.field, b.*event.field);
+  return out;
+}
+
+// Tiny chunks put boundaries everywhere: inside call records, beside code 26,
+// between CR and LF. Tiny read buffers make every pass cross buffer ends.
+// Every thread count from 1 to 16 with every chunk size, or with the
+// `oneOf`th only, the next thread count taking the next size.
+void expectSplitsCountAsOnePass(const std::string& log, const std::string& name, int oneOf = -1) {
+  const CallStats sequential = fuzz::scanBytes(log, 0);
+  const std::uint64_t chunks[] = {1, 2, 3, 5, 8, 13, 29, 64, 200, 1000};
+  const std::size_t reads[] = {1, 7, 64, 300, 4096};
+  int run = 0;
+  for (int threads = 1; threads <= 16; ++threads) {
+    for (std::size_t c = 0; c < std::size(chunks); ++c) {
+      if (oneOf >= 0 && c != (oneOf + threads) % std::size(chunks)) continue;
+      const std::uint64_t chunk = chunks[c];
+      const ScanSplit split{threads, chunk, reads[run++ % std::size(reads)]};
+      const std::string diff = differences(fuzz::scanSplit(log, split), sequential);
+      ASSERT_EQ(diff, "") << name << ": " << threads << " threads, chunks of " << chunk
+                          << ", reads of " << split.readBytes;
+    }
+  }
+}
+
+TEST(SplitScan, CountsAsOnePassOnTheFuzzInputs) {
+  int inputs = 0;
+  for (const char* kind : {"corpus", "regressions"}) {
+    const auto dir = std::filesystem::path(ORBSTATS_SOURCE_DIR) / "fuzz" / kind / "scan";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      expectSplitsCountAsOnePass(testing::readFile(entry.path().string()), entry.path());
+      ++inputs;
+    }
+  }
+  EXPECT_GT(inputs, 0);
+}
+
+std::string call(const std::string& date, const std::string& time, const std::string& baud,
+                 const std::string& node) {
+  return "*\r\n     " + date + " " + time + "  " + baud + "    " + node + "  Joe\r\n";
+}
+
+// Logs made to break the joins: values that decoders keep across chunks (and
+// that the first record of the log leaves unknown), hours pushed past 23, runs
+// of "*" lines longer than the passes that find an anchor, in either parity,
+// code 26 where passes start and inside records, and lone CRs and LFs.
+std::string adversarialLog(std::uint32_t seed) {
+  std::uint32_t state = seed * 2654435761u + 1;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  const std::string pieces[] = {
+      call("01/02/99", "13:45", "9600", "1"),
+      call("12/31/98", " 9:05", "14400", "3"),
+      call("01/01/00", "1x:00", "7200", "x"),   // hour +10, baud and node kept
+      call("01/01/00", "2x:00", "16800", "2"),  // hour +20, baud kept
+      call("01/01/00", "25:00", "33600", "4"),  // no hour
+      call("03/04/97", "  :00", "1200", "9"),   // hour and node kept
+      call("11/11/11", "00:00", "0", "5"),
+      "*\r\n     01/02/99\r\n",  // reads on into the next line
+      "*\r\n  short\r\n",
+      "*\r\n",
+      "    Lost carrier\r\n",
+      "    Read Door bulletin\r\n",
+      "    Requested chat\r\n",
+      "    New user added\r\n",
+      "    Caller locked out\r\n",
+      "    Entered message\r\n",
+      "\r\n",
+      "\r",
+      "\n",
+      "\x1a",
+      "*\r\n     01/02/99 13:45  \x1a"
+      "400    1\r\n",  // a code 26 read as the baud text
+  };
+  std::string log;
+  const int parts = 20 + static_cast<int>(next(200));
+  for (int i = 0; i < parts; ++i) {
+    if (next(12) == 0) {
+      // More "*" lines than the anchor passes can get through, odd or even.
+      log += std::string(next(2) == 0 ? "" : "*\r\n     01/01/99 10:00  2400    2\r\n");
+      for (int star = 130 + static_cast<int>(next(80)); star > 0; --star) log += "*\r\n";
+    } else {
+      const std::string& piece = pieces[next(std::size(pieces))];
+      // Code 26 only now and then, so that most logs go on past it.
+      if (piece == "\x1a" && next(6) != 0) continue;
+      log += piece;
+    }
+  }
+  return log;
+}
+
+TEST(SplitScan, CountsAsOnePassOnAdversarialLogs) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    expectSplitsCountAsOnePass(adversarialLog(seed), "seed " + std::to_string(seed),
+                               static_cast<int>(seed));
+  }
+}
+
+TEST(SplitScan, OnlyLongLogsAreSplit) {
+  struct Case {
+    std::uint64_t size;
+    int cpus;
+    int threads;
+  } cases[] = {
+      {0, 15, 1},          {1 << 20, 15, 1},     {64 << 20, 1, 1},   {64 << 20, 2, 2},
+      {64 << 20, 15, 15},  {64 << 20, 256, 32},  {8ull << 30, 4, 4},
+  };
+  for (const Case& c : cases) {
+    const ScanSplit split = scanSplitFor(c.size, c.cpus);
+    EXPECT_EQ(split.threads, c.threads) << c.size << " bytes, " << c.cpus << " CPUs";
+    // A chunk for every thread at least.
+    if (split.threads > 1) {
+      EXPECT_GE(c.size / split.chunkBytes, static_cast<std::uint64_t>(split.threads));
+    }
+  }
+}
+
+// A realistic long log, with calls whose values the decoders keep.
+std::string longLog(std::size_t size) {
+  std::string log;
+  std::uint32_t state = 7;
+  const std::string pieces[] = {
+      call("01/02/99", "13:45", "9600", "1"),  call("01/03/99", "1x:00", "7200", "x"),
+      call("01/04/99", " 7:15", "2400", "2"),  "    Downloaded FILE.ZIP\r\n",
+      "    Lost carrier\r\n",                    "    Read bulletin 3\r\n",
+  };
+  while (log.size() < size) {
+    state = state * 1664525u + 1013904223u;
+    log += pieces[(state >> 8) % std::size(pieces)];
+  }
+  return log;
+}
+
+TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
+  const std::string log = longLog(5 << 20);
+  ASSERT_GT(scanSplitFor(log.size(), 4).threads, 1) << "the log must be long enough to split";
+  const CallStats sequential = fuzz::scanBytes(log, 0);
+  for (int cpus : {1, 4}) {
+    const testing::MemoryRandomAccess file(log, cpus);
+    TextReader reader;
+    reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
+    CallStats stats;
+    resetCallStats(stats);
+    scanCallersLog(reader, stats);
+    EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs";
+    // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
+    const int piecesFrontToBack = static_cast<int>(log.size() >> 12);
+    if (cpus == 1) {
+      EXPECT_GE(file.reads(), piecesFrontToBack);
+    } else {
+      EXPECT_LT(file.reads(), piecesFrontToBack / 4);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orb
