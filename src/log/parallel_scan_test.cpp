@@ -10,6 +10,7 @@
 #include "log/scanner.h"
 #include "memory_random_access.h"
 #include "program_runner.h"
+#include "textio/failure.h"
 
 namespace orb {
 namespace {
@@ -181,6 +182,29 @@ TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
     } else {
       EXPECT_LT(file.reads(), piecesFrontToBack / 4);
     }
+  }
+}
+
+// A read that fails on one of the threads ends the scan with its failure, as
+// it would end the sequential scan.
+TEST(SplitScan, AFailedReadEndsTheScanWithItsFailure) {
+  class FailingHalfway : public testing::MemoryRandomAccess {
+   public:
+    using MemoryRandomAccess::MemoryRandomAccess;
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override {
+      if (offset >= size() / 2) fail(kReadFault, "read", "CALLERS.LOG");
+      return MemoryRandomAccess::readAt(offset, into, count);
+    }
+  };
+  const FailingHalfway file(longLog(1 << 20));
+  CallStats stats;
+  resetCallStats(stats);
+  try {
+    scanCallersLogSplit(file, stats, ScanSplit{4, 1 << 16, 1 << 12});
+    ADD_FAILURE() << "the scan went on";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, kReadFault);
+    EXPECT_EQ(failure.location, "read CALLERS.LOG");
   }
 }
 

@@ -9,7 +9,9 @@
 namespace orb {
 
 // Sets totalCalls and the dates to their starting values, reads the log to
-// its end and counts into `stats`.
+// its end and counts into `stats`. A long log in a file is read at offsets of
+// its own on several threads (parallel_scan.h), with the same counts; the
+// reader itself then stays where it was.
 void scanCallersLog(TextReader& log, CallStats& stats);
 
 }  // namespace orb
