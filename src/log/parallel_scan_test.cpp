@@ -24,9 +24,12 @@ std::string differences(const CallStats& a, const CallStats& b) {
   if (a.firstDate != b.firstDate) out += " firstDate";
   if (a.lastDate != b.lastDate) out += " lastDate";
   compare("total", a.totalCalls, b.totalCalls);
-  for (int h = 0; h < kHours; ++h) compare("hour" + std::to_string(h), a.hourCalls[h], b.hourCalls[h]);
-  for (int c = 0; c < kBaudCodes; ++c) compare("baud" + std::to_string(c), a.baudCalls[c], b.baudCalls[c]);
-  for (int n = 0; n <= kNodes; ++n) compare("node" + std::to_string(n), a.nodeCalls[n], b.nodeCalls[n]);
+  for (int h = 0; h < kHours; ++h)
+    compare("hour" + std::to_string(h), a.hourCalls[h], b.hourCalls[h]);
+  for (int c = 0; c < kBaudCodes; ++c)
+    compare("baud" + std::to_string(c), a.baudCalls[c], b.baudCalls[c]);
+  for (int n = 0; n <= kNodes; ++n)
+    compare("node" + std::to_string(n), a.nodeCalls[n], b.nodeCalls[n]);
   for (const NamedCounter& event : kEventCounters)
     compare(std::string(event.name), a.*event.field, b.*event.field);
   return out;
@@ -58,7 +61,7 @@ TEST(SplitScan, CountsAsOnePassOnTheFuzzInputs) {
   for (const char* kind : {"corpus", "regressions"}) {
     const auto dir = std::filesystem::path(ORBSTATS_SOURCE_DIR) / "fuzz" / kind / "scan";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      expectSplitsCountAsOnePass(testing::readFile(entry.path().string()), entry.path());
+      expectSplitsCountAsOnePass(testing::readFile(entry.path().string()), entry.path().string());
       ++inputs;
     }
   }
@@ -134,8 +137,8 @@ TEST(SplitScan, OnlyLongLogsAreSplit) {
     int cpus;
     int threads;
   } cases[] = {
-      {0, 15, 1},          {1 << 20, 15, 1},     {64 << 20, 1, 1},   {64 << 20, 2, 2},
-      {64 << 20, 15, 15},  {64 << 20, 256, 32},  {8ull << 30, 4, 4},
+      {0, 15, 1},         {1 << 20, 15, 1},    {64 << 20, 1, 1},   {64 << 20, 2, 2},
+      {64 << 20, 15, 15}, {64 << 20, 256, 32}, {8ull << 30, 4, 4},
   };
   for (const Case& c : cases) {
     const ScanSplit split = scanSplitFor(c.size, c.cpus);
@@ -152,9 +155,12 @@ std::string longLog(std::size_t size) {
   std::string log;
   std::uint32_t state = 7;
   const std::string pieces[] = {
-      call("01/02/99", "13:45", "9600", "1"),  call("01/03/99", "1x:00", "7200", "x"),
-      call("01/04/99", " 7:15", "2400", "2"),  "    Downloaded FILE.ZIP\r\n",
-      "    Lost carrier\r\n",                    "    Read bulletin 3\r\n",
+      call("01/02/99", "13:45", "9600", "1"),
+      call("01/03/99", "1x:00", "7200", "x"),
+      call("01/04/99", " 7:15", "2400", "2"),
+      "    Downloaded FILE.ZIP\r\n",
+      "    Lost carrier\r\n",
+      "    Read bulletin 3\r\n",
   };
   while (log.size() < size) {
     state = state * 1664525u + 1013904223u;
