@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     std::printf("%6llu KiB %9.3f ms %9.3f ms %7.2fx\n", static_cast<unsigned long long>(size >> 10),
                 one * 1e3, many * 1e3, one / many);
   }
-  std::printf("(split over %d CPUs)\n", files.openForReading(path)->randomAccess()->concurrentReaders());
+  std::printf("(split over %d CPUs)\n",
+              files.openForReading(path)->randomAccess()->concurrentReaders());
   return 0;
 }

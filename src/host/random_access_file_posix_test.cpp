@@ -29,7 +29,8 @@ TEST_F(RandomAccess, ARegularFileIsReadAtAnyOffset) {
   std::string bytes;
   for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
   std::ofstream(root_ + "/callers.log", std::ios::binary) << bytes;
-  const std::unique_ptr<ByteSource> source = hostFileSystem().openForReading(root_ + "/callers.log");
+  const std::unique_ptr<ByteSource> source =
+      hostFileSystem().openForReading(root_ + "/callers.log");
   const RandomAccessSource* file = source->randomAccess();
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->size(), bytes.size());
@@ -37,12 +38,16 @@ TEST_F(RandomAccess, ARegularFileIsReadAtAnyOffset) {
     std::uint64_t offset;
     std::size_t count;
     std::size_t read;
-  } cases[] = {{0, 10, 10}, {123457, 70000, 70000}, {bytes.size() - 5, 10, 5},
-               {bytes.size(), 10, 0}, {bytes.size() + 100, 10, 0}};
+  } cases[] = {{0, 10, 10},
+               {123457, 70000, 70000},
+               {bytes.size() - 5, 10, 5},
+               {bytes.size(), 10, 0},
+               {bytes.size() + 100, 10, 0}};
   for (const Case& c : cases) {
     std::string into(c.count, '\0');
     ASSERT_EQ(file->readAt(c.offset, into.data(), c.count), c.read) << c.offset;
-    EXPECT_EQ(into.substr(0, c.read), bytes.substr(std::min<std::size_t>(c.offset, bytes.size()), c.read));
+    EXPECT_EQ(into.substr(0, c.read),
+              bytes.substr(std::min<std::size_t>(c.offset, bytes.size()), c.read));
   }
   // Reading at an offset leaves the front-to-back reading where it was.
   EXPECT_EQ(source->next().substr(0, 5), "abcde");
@@ -61,7 +66,8 @@ TEST_F(RandomAccess, APipeIsReadFrontToBackOnly) {
 
 TEST_F(RandomAccess, ReadersAreTheCpusTheProcessMayRunOn) {
   std::ofstream(root_ + "/callers.log") << "x";
-  const std::unique_ptr<ByteSource> source = hostFileSystem().openForReading(root_ + "/callers.log");
+  const std::unique_ptr<ByteSource> source =
+      hostFileSystem().openForReading(root_ + "/callers.log");
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);

@@ -46,10 +46,10 @@ struct EarliestDate {
 
  private:
   void offer(const DateText& date, bool dateWellFormed) {
-    const bool earlier = dateWellFormed != wellFormed
-                             ? dateWellFormed
-                             : (wellFormed ? calendarKey(date) < calendarKey(text)
-                                           : date.view() < text.view());
+    const bool earlier =
+        dateWellFormed != wellFormed
+            ? dateWellFormed
+            : (wellFormed ? calendarKey(date) < calendarKey(text) : date.view() < text.view());
     if (earlier) {
       text = date;
       wellFormed = dateWellFormed;

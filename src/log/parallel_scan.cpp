@@ -48,8 +48,8 @@ class SourceFromOffset : public ByteSource {
   std::size_t size_;
 };
 
-void openAt(TextReader& reader, const RandomAccessSource& file, std::uint64_t offset,
-            char* buffer, std::size_t size) {
+void openAt(TextReader& reader, const RandomAccessSource& file, std::uint64_t offset, char* buffer,
+            std::size_t size) {
   reader.openOnSource(std::make_unique<SourceFromOffset>(file, offset, buffer, size), "log");
 }
 
@@ -125,7 +125,8 @@ std::uint64_t anchorAfter(const RandomAccessSource& file, std::uint64_t guess, c
   openAt(reader, file, guess, buffer, kAnchorReadBytes);
   CallStats ignored;
   WorkingValues values;
-  for (int i = 0; i < kAnchorPasses && !reader.atEndOfFile(); ++i) scanPass(reader, ignored, values);
+  for (int i = 0; i < kAnchorPasses && !reader.atEndOfFile(); ++i)
+    scanPass(reader, ignored, values);
   return guess + reader.offset();
 }
 
@@ -193,7 +194,8 @@ void join(CallStats& stats, Incoming& in, const ChunkResult& chunk) {
   addCounts(stats, chunk.counts);
   if (in.hour >= 0) {
     for (int step = 0; step < 3; ++step) {
-      if (in.hour + 10 * step < kHours) stats.hourCalls[in.hour + 10 * step] += v.pendingHours[step];
+      if (in.hour + 10 * step < kHours)
+        stats.hourCalls[in.hour + 10 * step] += v.pendingHours[step];
     }
   }
   if (in.baudCode >= 0) stats.baudCalls[in.baudCode] += v.pendingBauds;
@@ -242,8 +244,8 @@ void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const 
       scan::findAnchors(log, size, std::max<std::uint64_t>(split.chunkBytes, 1));
   std::vector<scan::ChunkResult> chunks(anchors.size());
 
-  const std::size_t threads =
-      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(split.threads, 1)), 1, anchors.size());
+  const std::size_t threads = std::clamp<std::size_t>(
+      static_cast<std::size_t>(std::max(split.threads, 1)), 1, anchors.size());
   std::atomic<std::size_t> nextChunk{0};
   std::exception_ptr failure;
   std::mutex failureLock;

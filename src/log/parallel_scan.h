@@ -12,7 +12,8 @@ namespace orb {
 
 struct ScanSplit {
   int threads = 1;
-  std::uint64_t chunkBytes = 0;  // the log is cut every so many bytes; a thread takes one chunk at a time
+  std::uint64_t chunkBytes =
+      0;  // the log is cut every so many bytes; a thread takes one chunk at a time
   std::size_t readBytes = 1 << 17;  // each thread's read buffer
 };
 
