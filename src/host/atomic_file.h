@@ -34,6 +34,9 @@ class AtomicFile : public ByteSink {
 
  private:
 #ifndef _WIN32
+  template <class TryName>
+  std::string takeTemporaryName(const std::string& directory, std::string_view operation,
+                                TryName tryName);
   void createNamed(const std::string& directory);
   void nameUnnamedFile(const std::string& directory);
   void closeSynced();

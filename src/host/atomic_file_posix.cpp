@@ -121,27 +121,35 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   }
 }
 
-// Each name is registered before the file exists and the signals are held
-// throughout, so Ctrl-C finds every file that was made.
-void AtomicFile::createNamed(const std::string& directory) {
-  InterruptsHeld held;
+// Tries temporary names in `directory` until `tryName` makes one, each
+// registered first so that Ctrl-C finds it, and returns that name. Any error
+// but a name already taken fails as `operation` on the target would.
+template <class TryName>
+std::string AtomicFile::takeTemporaryName(const std::string& directory, std::string_view operation,
+                                          TryName tryName) {
   for (unsigned attempt = 0;; ++attempt) {
     std::string name = temporaryFileIn(directory, attempt);
     interruptId_ = rememberTemporaryFile(name);
-    // 0666 less the umask, the permissions a plain create gives.
-    descriptor_.reset(retryInterrupted(
-        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
-    if (descriptor_.valid()) {
-      temporary_ = std::move(name);
-      return;
-    }
+    if (tryName(name)) return name;
     const int error = errno;
     forgetTemporaryFile(interruptId_);
     interruptId_ = -1;
     if (error != EEXIST || attempt > 1000) {
-      failFromHostError(error, IoDirection::kWrite, target_, "create", shownName_);
+      failFromHostError(error, IoDirection::kWrite, target_, operation, shownName_);
     }
   }
+}
+
+// Each name is registered before the file exists and the signals are held
+// throughout, so Ctrl-C finds every file that was made.
+void AtomicFile::createNamed(const std::string& directory) {
+  InterruptsHeld held;
+  temporary_ = takeTemporaryName(directory, "create", [&](const std::string& name) {
+    // 0666 less the umask, the permissions a plain create gives.
+    descriptor_.reset(retryInterrupted(
+        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+    return descriptor_.valid();
+  });
 }
 
 void AtomicFile::discard() noexcept {
@@ -170,9 +178,7 @@ void AtomicFile::write(std::string_view bytes) {
 // given over an existing file), registered so that Ctrl-C removes it.
 void AtomicFile::nameUnnamedFile(const std::string& directory) {
   const std::string procPath = procPathOf(descriptor_.get());
-  for (unsigned attempt = 0;; ++attempt) {
-    std::string name = temporaryFileIn(directory, attempt);
-    interruptId_ = rememberTemporaryFile(name);
+  temporary_ = takeTemporaryName(directory, "close", [&](const std::string& name) {
     int linked = retryInterrupted([&] {
       return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
     });
@@ -181,17 +187,8 @@ void AtomicFile::nameUnnamedFile(const std::string& directory) {
       linked = retryInterrupted(
           [&] { return ::linkat(descriptor_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH); });
     }
-    if (linked == 0) {
-      temporary_ = std::move(name);
-      return;
-    }
-    const int error = errno;
-    forgetTemporaryFile(interruptId_);
-    interruptId_ = -1;
-    if (error != EEXIST || attempt > 1000) {
-      failFromHostError(error, IoDirection::kWrite, target_, "close", shownName_);
-    }
-  }
+    return linked == 0;
+  });
 }
 
 // Synced already; a close that a signal interrupted has closed the file all the same.
