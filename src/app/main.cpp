@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   try {
     device = &orb::hostConsole();
     orb::openConsole(console, *device);
-    orb::installInterruptHandlers(console.escapes);
+    orb::installInterruptHandlers(*device);
     // The argument is a text like any other: at most 255 characters.
     const orb::LongText firstArgument(argc > 1 ? std::string_view(argv[1]) : std::string_view());
     orb::runOrbStats(firstArgument, console, orb::hostFileSystem());
@@ -62,11 +62,6 @@ int main(int argc, char** argv) {
     showReport(console, device, "Runtime error 217 at unexpected exception.\r\n");
   }
   // The shell gets the terminal's own colours back.
-  if (console.escapes && device != nullptr) {
-    try {
-      device->screen().write(orb::kResetColours);
-    } catch (...) {
-    }
-  }
+  if (device != nullptr) device->resetColours();
   return exitCode;
 }

@@ -3,15 +3,18 @@
 //
 // Text reaches a console through WriteConsoleW, turned from CP437 by the
 // program's table, so the glyphs are right whatever the console's code page.
-// The colour and clear sequences of the textio console go to the console as
-// they are where it acts on them (virtual-terminal processing); elsewhere the
-// screen's sink picks them out and does the same with cell attributes. A
-// redirected standard output gets the plain bytes, as on POSIX.
+// Colours and clearing are virtual-terminal sequences where the console acts
+// on them, cell attributes elsewhere. The keyboard delivers keys, which the
+// program's own line editor makes into lines (EditedLines), as on a POSIX
+// terminal. A redirected standard output gets the plain bytes and a
+// redirected standard input is read as it stands, as on POSIX.
 
 #include <windows.h>
 
-#include "host/windows/console_escapes.h"
+#include <string>
+
 #include "textio/console.h"
+#include "textio/line_editor.h"
 
 namespace orb {
 
@@ -26,9 +29,9 @@ struct ConsoleState {
   DWORD startingInputMode = 0;
   DWORD startingOutputMode = 0;
   WORD startingAttribute = 0x07;
-  WORD attribute = 0x07;  // the current one, where cell attributes stand for escapes
+  WORD attribute = 0x07;  // the current one, where cell attributes show the colours
   bool virtualTerminal = false;
-  bool escapes = false;
+  bool colours = false;
 };
 
 class WindowsConsole : public ConsoleDevice {
@@ -41,48 +44,57 @@ class WindowsConsole : public ConsoleDevice {
 
   ByteSink& screen() override;
   ByteSource& keyboard() override;
-  bool takesEscapes() const override { return state_.escapes; }
+  bool showsColours() const override { return state_.colours; }
+  void setColour(TextColour colour) override;
+  void clearScreen() override;
+  void resetColours() noexcept override;
 
-  // The starting colour and console modes put back; done again on destruction.
-  void restoreStartingState() const;
+  // The console modes of start-up put back; done again, with the colours, on destruction.
+  void restoreStartingModes() const noexcept;
 
  private:
-  class Screen : public ByteSink, private ScreenParts {
+  class Screen : public ByteSink {
    public:
-    explicit Screen(ConsoleState& state) : state_(state) {}
+    explicit Screen(const ConsoleState& state) : state_(state) {}
     void write(std::string_view bytes) override;
 
    private:
-    void text(std::string_view bytes) override;
-    void sequence(std::string_view parameters, char final, std::string_view whole) override;
-    void clear();
-
-    ConsoleState& state_;
-    SequenceSplitter splitter_;
+    const ConsoleState& state_;
   };
 
-  class Keyboard : public ByteSource {
+  // Standard input that is no console: a file or a pipe, read as it stands.
+  class RedirectedInput : public ByteSource {
    public:
-    explicit Keyboard(const ConsoleState& state) : state_(state) {}
+    explicit RedirectedInput(const ConsoleState& state) : state_(state) {}
     std::string_view next() override;
 
    private:
-    std::string_view nextTyped();
-
     const ConsoleState& state_;
     char bytes_[4096]{};
-    std::string typed_;
-    wchar_t carried_ = 0;  // the first half of a surrogate pair
+  };
+
+  // The keys pressed on the console, each as its character.
+  class Keys : public KeyPresses {
+   public:
+    explicit Keys(const ConsoleState& state) : state_(state) {}
+    char32_t nextKey() override;
+
+   private:
+    const ConsoleState& state_;
+    std::u32string pending_;  // characters of the events read, still to hand out
+    wchar_t highSurrogate_ = 0;
   };
 
   ConsoleState state_;
   Screen screen_{state_};
-  Keyboard keyboard_{state_};
+  RedirectedInput redirected_{state_};
+  Keys keys_{state_};
+  EditedLines editedLines_{keys_, screen_, ScreenCharset::kCp437};
 };
 
 // For the Ctrl-C handler: text written straight to standard output, past the
-// screen's sink, and the host console's starting state put back.
+// screen's sink, and the host console's modes of start-up put back.
 void writeOnStandardOutput(std::string_view ascii);
-void restoreHostConsole();
+void restoreHostConsoleModes();
 
 }  // namespace orb
