@@ -136,7 +136,7 @@ ByteSource& WindowsConsole::keyboard() {
 void WindowsConsole::setColour(TextColour colour) {
   if (!state_.colours) return;
   if (state_.virtualTerminal) {
-    writeConsoleText(state_.output, utf16OfCp437(colourSequence(colour)));
+    writeConsoleText(state_.output, wideOfCp437(colourSequence(colour)));
     return;
   }
   // A cell attribute has no blink; bits 0 to 3 are the PC's own colour bits.
@@ -149,7 +149,7 @@ void WindowsConsole::setColour(TextColour colour) {
 void WindowsConsole::clearScreen() {
   if (!state_.colours) return;
   if (state_.virtualTerminal) {
-    writeConsoleText(state_.output, utf16OfCp437(kClearSequence));
+    writeConsoleText(state_.output, wideOfCp437(kClearSequence));
     return;
   }
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -188,7 +188,7 @@ void WindowsConsole::Screen::write(std::string_view bytes) {
     writeBytes(state_.output, bytes);
     return;
   }
-  writeConsoleText(state_.output, utf16OfCp437(bytes));
+  writeConsoleText(state_.output, wideOfCp437(bytes));
 }
 
 std::string_view WindowsConsole::RedirectedInput::next() {
@@ -251,7 +251,7 @@ void writeOnStandardOutput(std::string_view ascii) {
   DWORD mode = 0;
   DWORD written = 0;
   if (::GetConsoleMode(output, &mode)) {
-    const std::wstring wide = utf16OfCp437(ascii);
+    const std::wstring wide = wideOfCp437(ascii);
     ::WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
   } else {
     ::WriteFile(output, ascii.data(), static_cast<DWORD>(ascii.size()), &written, nullptr);
