@@ -9,7 +9,7 @@
 
 #include "host/posix/atomic_file.h"
 #include "host/errors.h"
-#include "host/host_path.h"
+#include "host/posix/host_path.h"
 #include "host/interrupts.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/temporary_files.h"

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "host/host_path.h"
+#include "host/posix/host_path.h"
 #include "host/posix/retry_interrupted.h"
 #include "textio/failure.h"
 

@@ -8,7 +8,7 @@
 #include "host/posix/atomic_file.h"
 #include "host/errors.h"
 #include "host/file_system.h"
-#include "host/host_path.h"
+#include "host/posix/host_path.h"
 #include "host/posix/random_access_file.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"

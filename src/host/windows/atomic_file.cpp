@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "host/host_path.h"
 #include "host/interrupts.h"
+#include "host/windows/host_path.h"
 #include "host/windows/last_error.h"
 #include "host/windows/temporary_files.h"
 #include "host/windows/wide_text.h"
-#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

@@ -6,9 +6,9 @@
 #include <atomic>
 
 #include "host/interrupts.h"
+#include "host/windows/console_device.h"
 #include "host/windows/last_error.h"
 #include "host/windows/wide_text.h"
-#include "host/windows/windows_console.h"
 
 namespace orb {
 namespace {

@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include "host/host_path.h"
-#include "host/windows/last_error.h"
-#include "host/windows/win32_path.h"
+#include "host/windows/host_path.h"
 #include "textio/failure.h"
 
 namespace orb {
@@ -57,11 +55,6 @@ int failureCodeForHostError(int error, IoDirection direction, const std::string&
 void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                        std::string_view operation, std::string_view shownName) {
   fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
-}
-
-void failFromLastError(IoDirection direction, const std::string& hostPath,
-                       std::string_view operation, std::string_view shownName) {
-  failFromHostError(static_cast<int>(::GetLastError()), direction, hostPath, operation, shownName);
 }
 
 }  // namespace orb

@@ -1,13 +1,13 @@
+#include "host/file_system.h"
+
 #include <windows.h>
 
 #include <memory>
 
 #include "host/windows/atomic_file.h"
-#include "host/file_system.h"
-#include "host/host_path.h"
+#include "host/windows/host_path.h"
 #include "host/windows/last_error.h"
 #include "host/windows/unique_handle.h"
-#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

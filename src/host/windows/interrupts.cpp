@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "host/windows/win32_path.h"
-#include "host/windows/windows_console.h"
+#include "host/windows/console_device.h"
+#include "host/windows/host_path.h"
 
 namespace orb {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "host/windows/host_path.h"
 #include "host/windows/unique_handle.h"
 #include "host/windows/wide_text.h"
-#include "host/windows/win32_path.h"
 #include "textio/temporary_files.h"
 
 namespace orb {
