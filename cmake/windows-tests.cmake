@@ -9,8 +9,12 @@ set(ORB_COMPARE_WITH "" CACHE FILEPATH
 set(ORB_LOG_GENERATOR "" CACHE FILEPATH
     "bench/make_callers_log built for the build machine, to make a long log for that comparison")
 
+# A wine process whose server is killed (wineserver -k) ends with exit code
+# 0 wherever it stands, so a test passes only when GoogleTest says so.
 gtest_discover_tests(orbstats_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                     PROPERTIES FIXTURES_REQUIRED wine)
+                     PROPERTIES FIXTURES_REQUIRED wine
+                     PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.|\\[  SKIPPED \\] 1 test"
+                     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 
 # Cell attributes, which no redirected output can show, read back from a console.
 add_executable(orbstats_console_tests tests/windows/console_test.cpp)
