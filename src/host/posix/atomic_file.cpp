@@ -1,3 +1,5 @@
+#include "host/posix/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <optional>
 #include <utility>
 
-#include "host/posix/atomic_file.h"
 #include "host/errors.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"

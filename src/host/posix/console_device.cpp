@@ -1,3 +1,5 @@
+#include "host/console_device.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -5,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "host/console_device.h"
 #include "host/errors.h"
 #include "host/posix/terminal.h"
 

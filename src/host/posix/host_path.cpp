@@ -1,9 +1,10 @@
+#include "host/host_path.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/host_path.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
 #include "textio/text.h"

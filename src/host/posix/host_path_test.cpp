@@ -1,3 +1,5 @@
+#include "host/host_path.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-
-#include "host/host_path.h"
 
 namespace orb {
 namespace {

@@ -1,3 +1,5 @@
+#include "host/interrupts.h"
+
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "host/interrupts.h"
 #include "host/posix/terminal.h"
 
 namespace orb {

@@ -1,3 +1,5 @@
+#include "host/posix/temporary_files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <string_view>
 
 #include "host/posix/retry_interrupted.h"
-#include "host/posix/temporary_files.h"
 #include "host/posix/unique_fd.h"
 
 namespace orb {

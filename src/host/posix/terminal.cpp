@@ -1,3 +1,5 @@
+#include "host/posix/terminal.h"
+
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "host/errors.h"
-#include "host/posix/terminal.h"
 #include "textio/cp437.h"
 #include "textio/line_editor.h"
 

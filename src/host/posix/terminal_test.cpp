@@ -1,3 +1,5 @@
+#include "host/posix/terminal.h"
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "host/posix/terminal.h"
 #include "terminal_runner.h"
 #include "textio/failure.h"
 
