@@ -78,7 +78,7 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
     ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
   ::dup2(terminal, STDIN_FILENO);
   ::dup2(terminal, STDOUT_FILENO);
   if (!options.outputPath.empty()) {

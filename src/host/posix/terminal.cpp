@@ -52,9 +52,9 @@ class TerminalSignalsHeld {
  public:
   TerminalSignalsHeld() {
     const sigset_t set = terminalSignals();
-    ::sigprocmask(SIG_BLOCK, &set, &before_);
+    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
   }
-  ~TerminalSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  ~TerminalSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
   TerminalSignalsHeld(const TerminalSignalsHeld&) = delete;
   TerminalSignalsHeld& operator=(const TerminalSignalsHeld&) = delete;
 
@@ -84,10 +84,10 @@ void onStop(int) {
   sigset_t justStop;
   sigemptyset(&justStop);
   sigaddset(&justStop, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &justStop, nullptr);
+  ::pthread_sigmask(SIG_UNBLOCK, &justStop, nullptr);
   ::raise(SIGTSTP);
   // Continued; or not stopped at all, as in an orphaned process group.
-  ::sigprocmask(SIG_BLOCK, &justStop, nullptr);
+  ::pthread_sigmask(SIG_BLOCK, &justStop, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
   resumeEditing();
   errno = savedErrno;
