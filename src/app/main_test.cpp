@@ -120,7 +120,7 @@ class BbsDirectory : public ::testing::Test {
 };
 
 TEST_F(BbsDirectory, UsageScreenForOtherArguments) {
-  for (std::vector<std::string> arguments :
+  for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"x"}, {"/r"}, {"-c"}, {""}}) {
     const ProgramRun result = run(arguments);
     EXPECT_EQ(result.exitCode, 0);
@@ -289,7 +289,7 @@ TEST_F(BbsDirectory, AFullDiskIsADiskWriteError) {
   }
   writeFile(bbsFile(), "old bulletin");
   // Fill the rest of the file system so the new file cannot be written.
-  writeFile(display() + "/filler", std::string(64 * 1024, 'x'));
+  writeFile(display() + "/filler", std::string(std::size_t{64} * 1024, 'x'));
   const ProgramRun result = run({"r"});
   EXPECT_EQ(result.exitCode, 101);
   EXPECT_EQ(readFile(bbsFile()), "old bulletin");
@@ -667,11 +667,12 @@ TEST_F(BbsDirectory, UnwritableConfigurationFailsAfterTheThirdAnswer) {
 // has no name there while it is written.
 bool waitForReplacementIn(pid_t pid, const std::string& dir) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string fdPrefix = fds + "/";
   for (int i = 0; i < 500; ++i) {
     if (fileExists(fds)) {
       for (const std::string& fd : listDirectory(fds)) {
         char target[4096];
-        const ssize_t n = ::readlink((fds + "/" + fd).c_str(), target, sizeof target);
+        const ssize_t n = ::readlink((fdPrefix + fd).c_str(), target, sizeof target);
         if (n > 0 && std::string(target, static_cast<std::size_t>(n)).starts_with(dir + "/")) {
           return true;
         }
@@ -922,7 +923,7 @@ TEST_F(OnATerminal, DatesThatHoldControlCodesAreShownWithQuestionMarks) {
     EXPECT_EQ(output.find('\a'), std::string::npos) << c.what;
     EXPECT_EQ(output.find("\x1b]"), std::string::npos) << c.what;
     // The display files keep every byte.
-    EXPECT_NE(readFile(bbsFile()).find(first + " - " + last), std::string::npos) << c.what;
+    EXPECT_NE(readFile(bbsFile()).find((first + " - ").append(last)), std::string::npos) << c.what;
   }
 }
 

@@ -203,12 +203,15 @@ class TerminalKeyboard : public ByteSource {
 
 }  // namespace
 
+// Asked when the console opens, before the program starts any thread.
+// NOLINTBEGIN(concurrency-mt-unsafe): the locale is set and read by one thread
 bool localeIsUtf8() {
   const bool known = std::setlocale(LC_CTYPE, "") != nullptr;
   const bool utf8 = known && std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
   std::setlocale(LC_CTYPE, "C");
   return utf8;
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 std::unique_ptr<ByteSource> openTerminalKeyboard(int descriptor, ByteSink& echo, bool utf8) {
   installStopHandlers();
