@@ -27,7 +27,7 @@ tsan:
 # The end-to-end tests once more, with the program under valgrind's memcheck.
 memcheck: all
 	ORBSTATS_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full" \
-	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:Install.*'
+	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:BbsDirectory/*:Install.*'
 
 demo: all
 	bash examples/demo.sh $(BUILD)/OrbStats $(BUILD)/demo
