@@ -13,7 +13,7 @@ namespace orb {
 
 // A run is given this long to write its files; an older temporary file is a
 // killed run's, once its process is gone too.
-inline constexpr std::int64_t kStaleAfterSeconds = 60 * 60;
+inline constexpr std::int64_t kStaleAfterSeconds = std::int64_t{60} * 60;
 
 // The name of attempt number `attempt` of process `processId`.
 std::string temporaryFileName(std::uint64_t processId, unsigned attempt);

@@ -36,7 +36,8 @@ std::string entryFor(const std::string& directory, const std::string& component)
   if (!listing) return component;
   std::string best;
   bool found = false;
-  while (const dirent* entry = ::readdir(listing.get())) {
+  while (const dirent* entry = ::readdir(listing.get())) {  // NOLINT(concurrency-mt-unsafe): this
+                                                            // listing is read by this thread alone
     const std::string_view name(entry->d_name);
     if (equalIgnoringAsciiCase(name, component) && (!found || name < best)) {
       best = name;
@@ -54,7 +55,8 @@ bool isDriveLetter(char c) {
 
 std::string driveDirectoryFor(char letter) {
   const std::string name = std::string("ORBSTATS_DRIVE_") + upperCase(letter);
-  const char* directory = std::getenv(name.c_str());
+  const char* directory = std::getenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): nothing in
+                                                      // the program changes its environment
   return directory != nullptr ? directory : "";
 }
 

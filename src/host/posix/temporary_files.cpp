@@ -27,6 +27,7 @@ class DirectoryAnswers : public TemporaryFileQuestions {
   std::vector<std::string> names() override {
     std::vector<std::string> names;
     if (!listing_) return names;  // the create that follows reports what is wrong
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): this listing is read by this thread alone
     while (const dirent* entry = ::readdir(listing_.get())) names.emplace_back(entry->d_name);
     return names;
   }
