@@ -191,6 +191,22 @@ void WindowsConsole::Screen::write(std::string_view bytes) {
   writeConsoleText(state_.output, wideOfCp437(bytes));
 }
 
+void WindowsConsole::Echo::write(std::string_view bytes) {
+  if (state_.outputIsConsole) {
+    screen_.write(bytes);
+    return;
+  }
+  if (!opened_) {
+    console_.reset(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr));
+    opened_ = true;
+  }
+  if (!console_.valid()) return;
+  InterruptsHeld held;
+  writeConsoleText(console_.get(), wideOfCp437(bytes));
+}
+
 std::string_view WindowsConsole::RedirectedInput::next() {
   DWORD got = 0;
   if (!::ReadFile(state_.input, bytes_, sizeof bytes_, &got, nullptr)) {

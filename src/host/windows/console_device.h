@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "host/windows/unique_handle.h"
 #include "textio/console.h"
 #include "textio/line_editor.h"
 
@@ -62,6 +63,20 @@ class WindowsConsole : public ConsoleDevice {
     const ConsoleState& state_;
   };
 
+  // Where typing is echoed: the screen, or the console itself when the screen
+  // is a file or a pipe, as on POSIX the terminal.
+  class Echo : public ByteSink {
+   public:
+    Echo(const ConsoleState& state, Screen& screen) : state_(state), screen_(screen) {}
+    void write(std::string_view bytes) override;
+
+   private:
+    const ConsoleState& state_;
+    Screen& screen_;
+    UniqueHandle console_;
+    bool opened_ = false;
+  };
+
   // Standard input that is no console: a file or a pipe, read as it stands.
   class RedirectedInput : public ByteSource {
    public:
@@ -87,9 +102,10 @@ class WindowsConsole : public ConsoleDevice {
 
   ConsoleState state_;
   Screen screen_{state_};
+  Echo echo_{state_, screen_};
   RedirectedInput redirected_{state_};
   Keys keys_{state_};
-  EditedLines editedLines_{keys_, screen_, ScreenCharset::kCp437};
+  EditedLines editedLines_{keys_, echo_, ScreenCharset::kCp437};
 };
 
 // For the Ctrl-C handler: text written straight to standard output, past the
