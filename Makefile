@@ -89,11 +89,18 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
-.PHONY: windows windows-test clean-windows
+.PHONY: windows windows-test windows-zip clean-windows
 
 windows:
 	$(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target OrbStats
+
+# build-windows/ORBSTAT.ZIP: ORBSTATS.EXE with FILE_ID.DIZ, README.TXT and
+# LICENSE.TXT, for a BBS's file area.
+windows-zip:
+	$(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-zip
+	@ls $(WINDOWS_BUILD)/ORBSTAT.ZIP
 
 # The end-to-end test also runs the POSIX build on the same BBS directories
 # and on a generated log: the display files of both must be the same bytes.
