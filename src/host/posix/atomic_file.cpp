@@ -7,12 +7,12 @@
 #include <optional>
 #include <utility>
 
-#include "host/atomic_file.h"
+#include "host/posix/atomic_file.h"
 #include "host/errors.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
-#include "host/retry_interrupted.h"
-#include "host/temporary_files.h"
+#include "host/posix/retry_interrupted.h"
+#include "host/posix/temporary_files.h"
 
 namespace orb {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/wide_text.h"
+#include "host/windows/wide_text.h"
 
 namespace orb {
 namespace {

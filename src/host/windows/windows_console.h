@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "host/console_escapes.h"
+#include "host/windows/console_escapes.h"
 #include "textio/console.h"
 
 namespace orb {

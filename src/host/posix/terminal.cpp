@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/errors.h"
-#include "host/terminal.h"
+#include "host/posix/terminal.h"
 #include "textio/cp437.h"
 #include "textio/line_editor.h"
 

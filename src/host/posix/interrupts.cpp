@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/interrupts.h"
-#include "host/terminal.h"
+#include "host/posix/terminal.h"
 
 namespace orb {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_file_system.h"
-#include "host/unique_handle.h"
-#include "host/wide_text.h"
+#include "host/file_system.h"
+#include "host/windows/unique_handle.h"
+#include "host/windows/wide_text.h"
 #include "textio/failure.h"
 
 namespace orb {

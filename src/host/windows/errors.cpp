@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "host/errors.h"
-#include "host/last_error.h"
+#include "host/windows/last_error.h"
 #include "textio/failure.h"
 
 namespace orb {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "host/wide_text.h"
+#include "host/windows/wide_text.h"
 #include "textio/cp437.h"
 
 namespace orb {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "host/terminal.h"
+#include "host/posix/terminal.h"
 #include "terminal_runner.h"
 #include "textio/failure.h"
 

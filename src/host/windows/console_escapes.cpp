@@ -1,4 +1,4 @@
-#include "host/console_escapes.h"
+#include "host/windows/console_escapes.h"
 
 namespace orb {
 namespace {

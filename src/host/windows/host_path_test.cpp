@@ -4,8 +4,8 @@
 #include <string>
 
 #include "host/host_path.h"
-#include "host/wide_text.h"
-#include "host/win32_path.h"
+#include "host/windows/wide_text.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

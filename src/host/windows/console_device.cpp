@@ -5,9 +5,9 @@
 
 #include "host/console_device.h"
 #include "host/interrupts.h"
-#include "host/last_error.h"
-#include "host/wide_text.h"
-#include "host/windows_console.h"
+#include "host/windows/last_error.h"
+#include "host/windows/wide_text.h"
+#include "host/windows/windows_console.h"
 
 namespace orb {
 namespace {

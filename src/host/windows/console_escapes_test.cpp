@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/console_escapes.h"
+#include "host/windows/console_escapes.h"
 
 namespace orb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "host/errors.h"
 #include "host/host_path.h"
-#include "host/retry_interrupted.h"
+#include "host/posix/retry_interrupted.h"
 #include "textio/failure.h"
 
 namespace orb {

@@ -7,9 +7,9 @@
 #include <ctime>
 #include <string_view>
 
-#include "host/retry_interrupted.h"
-#include "host/temporary_files.h"
-#include "host/unique_fd.h"
+#include "host/posix/retry_interrupted.h"
+#include "host/posix/temporary_files.h"
+#include "host/posix/unique_fd.h"
 
 namespace orb {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "host/errors.h"
-#include "host/random_access_file.h"
+#include "host/posix/random_access_file.h"
 
 namespace orb {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/host_file_system.h"
+#include "host/file_system.h"
 #include "textio/failure.h"
 
 namespace orb {

@@ -4,17 +4,12 @@
 // rename (O_TMPFILE), so even a kill leaves nothing behind; elsewhere it is
 // written under a temporary name. Destroyed uncommitted, it removes itself,
 // so the old file stays as it was whatever stops the writing. A replaced
-// file's permission bits and group (and owner, for root) carry over. On
-// Windows the file is always named, and a read-only target is refused.
+// file's permission bits and group (and owner, for root) carry over.
 
 #include <string>
 #include <string_view>
 
-#ifdef _WIN32
-#include "host/unique_handle.h"
-#else
-#include "host/unique_fd.h"
-#endif
+#include "host/posix/unique_fd.h"
 #include "textio/byte_stream.h"
 
 namespace orb {
@@ -33,7 +28,6 @@ class AtomicFile : public ByteSink {
   void commit() override;
 
  private:
-#ifndef _WIN32
   template <class TryName>
   std::string takeTemporaryName(const std::string& directory, std::string_view operation,
                                 TryName tryName);
@@ -42,17 +36,12 @@ class AtomicFile : public ByteSink {
   void closeSynced();
   // Closes and removes the file unless it was put in place.
   void discard() noexcept;
-#endif
 
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   std::string shownName_;
-#ifdef _WIN32
-  UniqueHandle handle_;
-#else
   UniqueFd descriptor_;
   bool unnamed_ = false;
-#endif
   int interruptId_ = -1;
   bool committed_ = false;
 };

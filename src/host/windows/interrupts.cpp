@@ -4,8 +4,8 @@
 #include <string>
 
 #include "host/interrupts.h"
-#include "host/win32_path.h"
-#include "host/windows_console.h"
+#include "host/windows/win32_path.h"
+#include "host/windows/windows_console.h"
 
 namespace orb {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "host/atomic_file.h"
-#include "host/host_file_system.h"
+#include "host/windows/atomic_file.h"
+#include "host/file_system.h"
 #include "host/host_path.h"
-#include "host/last_error.h"
-#include "host/unique_handle.h"
-#include "host/win32_path.h"
+#include "host/windows/last_error.h"
+#include "host/windows/unique_handle.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

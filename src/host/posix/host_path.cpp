@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "host/host_path.h"
-#include "host/retry_interrupted.h"
-#include "host/unique_fd.h"
+#include "host/posix/retry_interrupted.h"
+#include "host/posix/unique_fd.h"
 #include "textio/text.h"
 
 namespace orb {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "host/atomic_file.h"
+#include "host/windows/atomic_file.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
-#include "host/last_error.h"
-#include "host/win32_path.h"
+#include "host/windows/last_error.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <memory>
 
-#include "host/atomic_file.h"
+#include "host/posix/atomic_file.h"
 #include "host/errors.h"
-#include "host/host_file_system.h"
+#include "host/file_system.h"
 #include "host/host_path.h"
-#include "host/random_access_file.h"
-#include "host/retry_interrupted.h"
-#include "host/unique_fd.h"
+#include "host/posix/random_access_file.h"
+#include "host/posix/retry_interrupted.h"
+#include "host/posix/unique_fd.h"
 
 namespace orb {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/console_device.h"
 #include "host/errors.h"
-#include "host/terminal.h"
+#include "host/posix/terminal.h"
 
 namespace orb {
 namespace {

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "host/host_path.h"
-#include "host/wide_text.h"
-#include "host/win32_path.h"
+#include "host/windows/wide_text.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {
