@@ -66,7 +66,7 @@ package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package:
 	@test "$(ARCH)" = "$(NATIVE_ARCH)" -o -n "$(ARM_TRIPLE_$(ARCH))" || \
 	  { echo "make package: ARCH is $(NATIVE_ARCH) (the default), arm64 or armhf" >&2; exit 2; }
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF $(PACKAGE_CROSS) \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF $(PACKAGE_CROSS) $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
