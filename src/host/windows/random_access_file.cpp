@@ -2,48 +2,79 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
+#include <thread>
 
 #include "host/windows/last_error.h"
 
 namespace orb {
+namespace {
+
+// The same sharing as the handle it comes from, so that a BBS node that has
+// the log open is not stopped.
+HANDLE openAgain(HANDLE file) {
+  return ::ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      0);
+}
+
+}  // namespace
 
 RandomAccessFile::RandomAccessFile(HANDLE file, std::string hostPath, std::string_view shownName)
-    : hostPath_(std::move(hostPath)), shownName_(shownName) {
-  if (::GetFileType(file) != FILE_TYPE_DISK) return;
-  // The same sharing as the handle it comes from, so that a BBS node that
-  // has the log open is not stopped.
-  file_.reset(::ReOpenFile(file, GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           FILE_FLAG_OVERLAPPED));
+    : file_(file), hostPath_(std::move(hostPath)), shownName_(shownName) {
+  if (::GetFileType(file) == FILE_TYPE_DISK) handles_[0].reset(openAgain(file));
 }
 
 std::uint64_t RandomAccessFile::size() const {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file_.get(), &size)) {
+  if (!::GetFileSizeEx(handles_[0].get(), &size)) {
     failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
   }
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+int RandomAccessFile::takeHandle() const {
+  for (;;) {
+    std::uint64_t busy = busy_.load(std::memory_order_acquire);
+    if (busy == ~std::uint64_t{0}) {
+      std::this_thread::yield();
+      continue;
+    }
+    const int slot = std::countr_one(busy);
+    if (busy_.compare_exchange_weak(busy, busy | std::uint64_t{1} << slot,
+                                    std::memory_order_acq_rel)) {
+      return slot;
+    }
+  }
+}
+
+void RandomAccessFile::giveBack(int slot) const {
+  busy_.fetch_and(~(std::uint64_t{1} << slot), std::memory_order_release);
+}
+
 std::size_t RandomAccessFile::readAt(std::uint64_t offset, char* into, std::size_t count) const {
-  // Each read waits on an event of its own: the handle itself is signalled
-  // by whichever of the threads' reads ends first.
-  const UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!done.valid()) failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
+  const int slot = takeHandle();
+  struct GiveBack {
+    const RandomAccessFile& file;
+    int slot;
+    ~GiveBack() { file.giveBack(slot); }
+  } giveBack{*this, slot};
+  UniqueHandle& handle = handles_[slot];
+  if (!handle.valid()) {
+    handle.reset(openAgain(file_));
+    if (!handle.valid()) failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
+  }
+  // The handle is this thread's alone until it is given back, so its own
+  // file pointer says where to read: a read at an explicit offset costs wine
+  // a call to its server each time.
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(handle.get(), at, nullptr, FILE_BEGIN)) {
+    failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
+  }
   std::size_t taken = 0;
   while (taken < count) {
-    const std::uint64_t at = offset + taken;
-    OVERLAPPED request{};
-    request.Offset = static_cast<DWORD>(at);
-    request.OffsetHigh = static_cast<DWORD>(at >> 32);
-    request.hEvent = done.get();
     const auto asked = static_cast<DWORD>(std::min<std::size_t>(count - taken, 1u << 30));
     DWORD got = 0;
-    const bool started = ::ReadFile(file_.get(), into + taken, asked, nullptr, &request) ||
-                         ::GetLastError() == ERROR_IO_PENDING;
-    if (!started || !::GetOverlappedResult(file_.get(), &request, &got, TRUE)) {
-      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+    if (!::ReadFile(handle.get(), into + taken, asked, &got, nullptr)) {
       failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
     }
     if (got == 0) break;
