@@ -103,6 +103,7 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
     for (std::string word; words >> word;) wrapper.push_back(word);
   }
   std::vector<char*> argv;
+  argv.reserve(wrapper.size() + options.arguments.size() + 2);
   for (std::string& word : wrapper) argv.push_back(word.data());
   argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& argument : options.arguments)
