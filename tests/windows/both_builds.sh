@@ -58,7 +58,7 @@ screen_of() { tmux_ capture-pane -p -J -t "$1"; }
 
 shown() {  # shown BUILD TEXT: waits until the terminal of BUILD shows TEXT
     for _ in $(seq 300); do
-        screen_of "$1" | grep -q "$2" && return 0
+        screen_of "$1" | grep -q -e "$2" && return 0
         sleep 0.05
     done
     echo "not shown by $1: $2"
@@ -102,6 +102,18 @@ printf 'C:\\TRIBBS\r\n%s\r\nOrb \201 BBS\r\nMyStats\r\nY\r\n' "$(printf 'z%.0s' 
     > "$work/expected.cfg"
 check "keys: the POSIX build's OrbStats.CFG" cmp -s "$work/keys-posix/OrbStats.CFG" "$work/expected.cfg"
 check "keys: the same OrbStats.CFG" cmp -s "$work/keys-posix/OrbStats.CFG" "$work/keys-windows/OrbStats.CFG"
+
+# Ctrl-C while the dialog waits: ^C and exit code 255 on both.
+for build in posix windows; do
+    mkdir -p "$work/break-$build"
+    start "$build-break" "$build" "$work/break-$build" c
+    shown "$build-break" "location of your BBS" && tmux_ send-keys -t "$build-break" -l 'C:\' &&
+        shown "$build-break" '--> C:' && tmux_ send-keys -t "$build-break" C-c
+    check "Ctrl-C, $build: the dialog ends" ended "$work/break-$build"
+    check "Ctrl-C, $build: exit 255" [ "$(cat "$work/break-$build/exit-code")" = 255 ]
+    check "Ctrl-C, $build: ^C shown" shown "$build-break" '\^C'
+    check "Ctrl-C, $build: no OrbStats.CFG" [ ! -e "$work/break-$build/OrbStats.CFG" ]
+done
 
 # --- the same BBS -----------------------------------------------------------------
 # A temporary file of a killed run three hours old (its process id one that no
