@@ -1,3 +1,5 @@
+#include "host/posix/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <optional>
 #include <utility>
 
-#include "host/posix/atomic_file.h"
 #include "host/errors.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
@@ -107,6 +108,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   }
   target_ = followLinks(hostTarget, shownName_);
   const std::optional<struct stat> replaced = existingTarget(target_, shownName_);
+  replacing_ = replaced.has_value();
   const std::string directory = hostDirectoryOf(target_);
   removeStaleTemporaryFiles(directory);
   descriptor_ = openUnnamed(directory);
@@ -126,14 +128,14 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
 // but a name already taken fails as `operation` on the target would.
 template <class TryName>
 std::string AtomicFile::takeTemporaryName(const std::string& directory, std::string_view operation,
-                                          TryName tryName) {
+                                          int& interruptId, TryName tryName) {
   for (unsigned attempt = 0;; ++attempt) {
     std::string name = temporaryFileIn(directory, attempt);
-    interruptId_ = rememberTemporaryFile(name);
+    interruptId = rememberTemporaryFile(name);
     if (tryName(name)) return name;
     const int error = errno;
-    forgetTemporaryFile(interruptId_);
-    interruptId_ = -1;
+    forgetTemporaryFile(interruptId);
+    interruptId = -1;
     if (error != EEXIST || attempt > 1000) {
       failFromHostError(error, IoDirection::kWrite, target_, operation, shownName_);
     }
@@ -144,7 +146,7 @@ std::string AtomicFile::takeTemporaryName(const std::string& directory, std::str
 // throughout, so Ctrl-C finds every file that was made.
 void AtomicFile::createNamed(const std::string& directory) {
   InterruptsHeld held;
-  temporary_ = takeTemporaryName(directory, "create", [&](const std::string& name) {
+  temporary_ = takeTemporaryName(directory, "create", interruptId_, [&](const std::string& name) {
     // 0666 less the umask, the permissions a plain create gives.
     descriptor_.reset(retryInterrupted(
         [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
@@ -157,6 +159,10 @@ void AtomicFile::discard() noexcept {
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   forgetTemporaryFile(interruptId_);
   interruptId_ = -1;
+  if (!earlier_.empty()) ::unlink(earlier_.c_str());
+  earlier_.clear();
+  forgetTemporaryFile(earlierId_);
+  earlierId_ = -1;
 }
 
 AtomicFile::~AtomicFile() {
@@ -178,7 +184,7 @@ void AtomicFile::write(std::string_view bytes) {
 // given over an existing file), registered so that Ctrl-C removes it.
 void AtomicFile::nameUnnamedFile(const std::string& directory) {
   const std::string procPath = procPathOf(descriptor_.get());
-  temporary_ = takeTemporaryName(directory, "close", [&](const std::string& name) {
+  temporary_ = takeTemporaryName(directory, "close", interruptId_, [&](const std::string& name) {
     int linked = retryInterrupted([&] {
       return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
     });
@@ -198,33 +204,79 @@ void AtomicFile::closeSynced() {
   }
 }
 
-void AtomicFile::commit() {
+// A second name for the file being replaced, so that unpublish can put it
+// back. A file system without hard links (or a target gone meanwhile) leaves
+// none: that file is then replaced alone, as before.
+void AtomicFile::keepEarlierFile(const std::string& directory) {
+  InterruptsHeld held;
+  bool none = false;
+  earlier_ = takeTemporaryName(directory, "close", earlierId_, [&](const std::string& name) {
+    if (retryInterrupted(
+            [&] { return ::linkat(AT_FDCWD, target_.c_str(), AT_FDCWD, name.c_str(), 0); }) == 0) {
+      return true;
+    }
+    none = errno == ENOENT || errno == EPERM || errno == EXDEV || errno == EMLINK ||
+           errno == EOPNOTSUPP;
+    return none;
+  });
+  if (none) {
+    forgetTemporaryFile(earlierId_);
+    earlierId_ = -1;
+    earlier_.clear();
+  }
+}
+
+// Before any file of a pair is put in place, each is on the disk: a failure
+// of the sync, or of the close of a named file, leaves every earlier file.
+void AtomicFile::prepare() {
   if (retryInterrupted([&] { return ::fsync(descriptor_.get()); }) != 0) {
     failFromHostError(errno, IoDirection::kWrite, target_, "write", shownName_);
   }
+  if (!unnamed_) closeSynced();
+}
+
+// An unnamed file is named only now, and the earlier file's second name made
+// only now: a kill between a name and the rename would leave it behind, so
+// nothing else stands between them. A failure here leaves this file's target
+// as it was; unpublish puts back those of the pair already in place.
+void AtomicFile::publish() {
   const std::string directory = hostDirectoryOf(target_);
-  {
-    // From the name to the rename, Ctrl-C waits: the file is either removed or in place.
-    InterruptsHeld held;
-    if (unnamed_) {
-      nameUnnamedFile(directory);
-    } else {
-      closeSynced();
-    }
-    if (retryInterrupted([&] { return ::rename(temporary_.c_str(), target_.c_str()); }) != 0) {
-      failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
-    }
-    committed_ = true;
-    forgetTemporaryFile(interruptId_);
-    interruptId_ = -1;
+  InterruptsHeld held;
+  if (replacing_) keepEarlierFile(directory);
+  if (unnamed_) {
+    nameUnnamedFile(directory);
+    closeSynced();
   }
-  // An unnamed file is closed only now: a kill between its naming and the
-  // rename would leave the name behind, so nothing else stands between them.
-  if (unnamed_) closeSynced();
+  if (retryInterrupted([&] { return ::rename(temporary_.c_str(), target_.c_str()); }) != 0) {
+    failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
+  }
+  committed_ = true;
+  forgetTemporaryFile(interruptId_);
+  interruptId_ = -1;
+}
+
+void AtomicFile::unpublish() noexcept {
+  if (!committed_) return;
+  InterruptsHeld held;
+  if (!earlier_.empty()) {
+    if (::rename(earlier_.c_str(), target_.c_str()) == 0) earlier_.clear();
+  } else if (!replacing_) {
+    ::unlink(target_.c_str());
+  }
+  committed_ = false;
+  temporary_.clear();
+}
+
+void AtomicFile::settle() noexcept {
+  if (!earlier_.empty()) ::unlink(earlier_.c_str());
+  earlier_.clear();
+  forgetTemporaryFile(earlierId_);
+  earlierId_ = -1;
   // The rename itself reaches the disk with the directory; some file systems
   // cannot sync a directory, and the file is in place either way.
-  const UniqueFd directoryFd(retryInterrupted(
-      [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  const UniqueFd directoryFd(retryInterrupted([&] {
+    return ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }));
   if (directoryFd.valid()) retryInterrupted([&] { return ::fsync(directoryFd.get()); });
 }
 

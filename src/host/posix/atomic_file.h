@@ -25,12 +25,19 @@ class AtomicFile : public ByteSink {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void write(std::string_view bytes) override;
-  void commit() override;
+  // Synced beside the target.
+  void prepare() override;
+  // Named and renamed over the target, whose earlier file keeps a second
+  // name (a hard link) for unpublish until settle.
+  void publish() override;
+  void unpublish() noexcept override;
+  void settle() noexcept override;
 
  private:
   template <class TryName>
   std::string takeTemporaryName(const std::string& directory, std::string_view operation,
-                                TryName tryName);
+                                int& interruptId, TryName tryName);
+  void keepEarlierFile(const std::string& directory);
   void createNamed(const std::string& directory);
   void nameUnnamedFile(const std::string& directory);
   void closeSynced();
@@ -40,9 +47,12 @@ class AtomicFile : public ByteSink {
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   std::string shownName_;
+  std::string earlier_;  // the replaced file's second name, while it is kept
   UniqueFd descriptor_;
   bool unnamed_ = false;
+  bool replacing_ = false;
   int interruptId_ = -1;
+  int earlierId_ = -1;
   bool committed_ = false;
 };
 

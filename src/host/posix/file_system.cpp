@@ -1,3 +1,5 @@
+#include "host/file_system.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,10 +7,10 @@
 #include <cerrno>
 #include <memory>
 
-#include "host/posix/atomic_file.h"
 #include "host/errors.h"
-#include "host/file_system.h"
 #include "host/host_path.h"
+#include "host/interrupts.h"
+#include "host/posix/atomic_file.h"
 #include "host/posix/random_access_file.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
@@ -80,6 +82,12 @@ class HostFileSystem : public FileSystem {
       failFromHostError(EINVAL, IoDirection::kWrite, "", "create", name);
     }
     return std::make_unique<AtomicFile>(hostPathFor(name), name);
+  }
+
+  // Ctrl-C waits until every file is in place, or every earlier one back.
+  void publishTogether(std::span<ByteSink* const> prepared) override {
+    InterruptsHeld held;
+    publishInOrder(prepared);
   }
 };
 
