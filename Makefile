@@ -12,7 +12,11 @@ all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A build without its tests (no GoogleTest, or -DORB_TESTS=OFF) has nothing
+# to run, and says so instead of passing.
 test: all
+	@if [ -f $(BUILD)/tests-off.txt ]; then \
+	  echo "make test: no tests in $(BUILD): $$(cat $(BUILD)/tests-off.txt)" >&2; exit 1; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -93,7 +97,13 @@ windows-test:
 	$(WINDOWS_CMAKE) -DORB_COMPARE_WITH=$(abspath $(BUILD))/OrbStats \
 	  -DORB_LOG_GENERATOR=$(abspath $(WINDOWS_BUILD))/make_callers_log $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	@if [ -f $(WINDOWS_BUILD)/tests-off.txt ]; then \
+	  echo "make windows-test: no tests in $(WINDOWS_BUILD): $$(cat $(WINDOWS_BUILD)/tests-off.txt)" >&2; \
+	  exit 1; fi
+	# wine's prefix is in the build folder; its server is stopped even after a failure.
+	status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix wineserver -k 2>/dev/null; \
+	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix wineserver -w 2>/dev/null; exit $$status
 
 clean: clean-windows
 clean-windows:

@@ -81,7 +81,7 @@ class HostFileSystem : public FileSystem {
     if (name.find('\0') != std::string_view::npos) {
       failFromHostError(EINVAL, IoDirection::kWrite, "", "create", name);
     }
-    return std::make_unique<AtomicFile>(hostPathFor(name), name);
+    return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
   }
 
   // Ctrl-C waits until every file is in place, or every earlier one back.
