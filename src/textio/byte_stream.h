@@ -37,6 +37,9 @@ class ByteSink {
   // their places together. prepare: everything written is on the disk, the
   // earlier file still in place; a failure here changes nothing.
   virtual void prepare() {}
+  // Gives the earlier file a second name that unpublish can put back; only a
+  // file that others follow needs one.
+  virtual void keepEarlier() {}
   // Puts the prepared file in place.
   virtual void publish() {}
   // Puts the earlier file back after publish, for a pair whose other file failed.

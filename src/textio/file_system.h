@@ -27,7 +27,10 @@ class FileSystem {
   static void publishInOrder(std::span<ByteSink* const> prepared) {
     std::size_t published = 0;
     try {
-      for (; published < prepared.size(); ++published) prepared[published]->publish();
+      for (; published < prepared.size(); ++published) {
+        if (published + 1 < prepared.size()) prepared[published]->keepEarlier();
+        prepared[published]->publish();
+      }
     } catch (...) {
       while (published > 0) prepared[--published]->unpublish();
       throw;

@@ -129,8 +129,11 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
 template <class TryName>
 std::string AtomicFile::takeTemporaryName(const std::string& directory, std::string_view operation,
                                           int& interruptId, TryName tryName) {
+  // Numbers go on from the last name taken, so that the names of a pair
+  // seldom meet (each meeting costs a call while a name is out).
+  static unsigned nextNumber = 0;
   for (unsigned attempt = 0;; ++attempt) {
-    std::string name = temporaryFileIn(directory, attempt);
+    std::string name = temporaryFileIn(directory, nextNumber++);
     interruptId = rememberTemporaryFile(name);
     if (tryName(name)) return name;
     const int error = errno;
@@ -166,6 +169,7 @@ void AtomicFile::discard() noexcept {
 }
 
 AtomicFile::~AtomicFile() {
+  if (committed_) syncDirectory();
   discard();
 }
 
@@ -207,7 +211,9 @@ void AtomicFile::closeSynced() {
 // A second name for the file being replaced, so that unpublish can put it
 // back. A file system without hard links (or a target gone meanwhile) leaves
 // none: that file is then replaced alone, as before.
-void AtomicFile::keepEarlierFile(const std::string& directory) {
+void AtomicFile::keepEarlier() {
+  if (!replacing_) return;
+  const std::string directory = hostDirectoryOf(target_);
   InterruptsHeld held;
   bool none = false;
   earlier_ = takeTemporaryName(directory, "close", earlierId_, [&](const std::string& name) {
@@ -235,24 +241,22 @@ void AtomicFile::prepare() {
   if (!unnamed_) closeSynced();
 }
 
-// An unnamed file is named only now, and the earlier file's second name made
-// only now: a kill between a name and the rename would leave it behind, so
-// nothing else stands between them. A failure here leaves this file's target
-// as it was; unpublish puts back those of the pair already in place.
+// An unnamed file is named only now: a kill between its name and the rename
+// would leave the name behind, so nothing else stands between them. A failure
+// here leaves this file's target as it was; unpublish puts back those of the
+// pair already in place.
 void AtomicFile::publish() {
-  const std::string directory = hostDirectoryOf(target_);
   InterruptsHeld held;
-  if (replacing_) keepEarlierFile(directory);
-  if (unnamed_) {
-    nameUnnamedFile(directory);
-    closeSynced();
-  }
+  if (unnamed_) nameUnnamedFile(hostDirectoryOf(target_));
   if (retryInterrupted([&] { return ::rename(temporary_.c_str(), target_.c_str()); }) != 0) {
     failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
   }
   committed_ = true;
   forgetTemporaryFile(interruptId_);
   interruptId_ = -1;
+  // The file was synced before it took its place: a close that reports an
+  // error now loses nothing, and the pair must not be broken for it.
+  if (unnamed_) ::close(descriptor_.release());
 }
 
 void AtomicFile::unpublish() noexcept {
@@ -272,8 +276,12 @@ void AtomicFile::settle() noexcept {
   earlier_.clear();
   forgetTemporaryFile(earlierId_);
   earlierId_ = -1;
-  // The rename itself reaches the disk with the directory; some file systems
-  // cannot sync a directory, and the file is in place either way.
+}
+
+// The rename itself reaches the disk with the directory, synced only once
+// every second name is gone; some file systems cannot sync a directory, and
+// the file is in place either way.
+void AtomicFile::syncDirectory() noexcept {
   const UniqueFd directoryFd(retryInterrupted([&] {
     return ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }));

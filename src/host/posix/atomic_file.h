@@ -27,8 +27,9 @@ class AtomicFile : public ByteSink {
   void write(std::string_view bytes) override;
   // Synced beside the target.
   void prepare() override;
-  // Named and renamed over the target, whose earlier file keeps a second
-  // name (a hard link) for unpublish until settle.
+  // A second name (a hard link) for the earlier file, until settle.
+  void keepEarlier() override;
+  // Named and renamed over the target.
   void publish() override;
   void unpublish() noexcept override;
   void settle() noexcept override;
@@ -37,7 +38,7 @@ class AtomicFile : public ByteSink {
   template <class TryName>
   std::string takeTemporaryName(const std::string& directory, std::string_view operation,
                                 int& interruptId, TryName tryName);
-  void keepEarlierFile(const std::string& directory);
+  void syncDirectory() noexcept;
   void createNamed(const std::string& directory);
   void nameUnnamedFile(const std::string& directory);
   void closeSynced();

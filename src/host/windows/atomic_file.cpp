@@ -97,7 +97,7 @@ void AtomicFile::prepare() {
 
 // A second name for the file being replaced, so that unpublish can put it
 // back; a file system without hard links, or no file, leaves none.
-void AtomicFile::keepEarlierFile() {
+void AtomicFile::keepEarlier() {
   if (::GetFileAttributesW(win32PathOf(target_).c_str()) == INVALID_FILE_ATTRIBUTES) return;
   const std::string directory = hostDirectoryOf(target_);
   for (unsigned attempt = 1000; attempt < 2000; ++attempt) {
@@ -118,7 +118,6 @@ void AtomicFile::publish() {
   InterruptsHeld held;
   // The target may have become read-only while the file was written.
   requireReplaceable(target_, "close", shownName_);
-  keepEarlierFile();
   if (!::MoveFileExW(win32PathOf(temporary_).c_str(), win32PathOf(target_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     failFromLastError(IoDirection::kWrite, target_, "close", shownName_);

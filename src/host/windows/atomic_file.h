@@ -25,15 +25,14 @@ class AtomicFile : public ByteSink {
   void write(std::string_view bytes) override;
   // Flushed and closed beside the target.
   void prepare() override;
-  // Moved over the target, whose earlier file keeps a second name (a hard
-  // link) for unpublish until settle.
+  // A second name (a hard link) for the earlier file, until settle.
+  void keepEarlier() override;
+  // Moved over the target.
   void publish() override;
   void unpublish() noexcept override;
   void settle() noexcept override;
 
  private:
-  void keepEarlierFile();
-
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   std::string shownName_;
