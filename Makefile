@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan tsan memcheck demo screenshot install package bench fuzz clean
+.PHONY: all test asan tsan memcheck demo screenshot install uninstall package bench fuzz clean
 
 # The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
 # build folder was made; a later `make install BUILD=...` keeps that choice.
@@ -52,6 +52,13 @@ screenshot: demo
 export DESTDIR
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes the files that the last `make install` from $(BUILD) put in place.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || \
+	  { echo "make uninstall: no install_manifest.txt in $(BUILD): nothing installed from it" >&2; exit 1; }
+	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
+	-rmdir $(DESTDIR)$(PREFIX)/share/doc/orbstats 2>/dev/null
 
 # A Debian package, built in a folder of its own with Debian's hardening flags
 # (dpkg-buildflags) and without the tests: build-package/orbstats_VERSION_amd64.deb.
