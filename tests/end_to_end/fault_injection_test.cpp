@@ -134,6 +134,14 @@ class FaultInjection : public FaultBbs {
   bool recoversFrom(const Call& call, const std::string& error) {
     const std::string folder = "\"" + display() + "\"";
     const std::string folderFd = "<" + display() + ">";
+    // The earlier bulletin is read for a copy to put back; without it the
+    // pair is replaced as a single file is.
+    const std::string earlier = display() + "/MyStats.bbs";
+    if ((call.name == "openat" || call.name == "read" || call.name == "close") &&
+        call.line.find(earlier) != std::string::npos &&
+        (call.name != "openat" || call.line.find("O_RDONLY") != std::string::npos)) {
+      return true;
+    }
     if (call.name == "openat") {
       return call.line.find("O_TMPFILE") != std::string::npos ||
              (call.line.find(folder) != std::string::npos &&
@@ -177,7 +185,10 @@ class FaultInjection : public FaultBbs {
                                         }()};
     options.insert(options.end(), named.begin(), named.end());
     const std::vector<Call> calls = callsOfInterest(trace(options));
-    for (const char* expected : {"openat", "read", "write", "fsync", "linkat", "rename", "close"}) {
+    std::vector<std::string> aimedAt = {"openat", "read",   "write",  "fsync",
+                                        "fchmod", "fchown", "rename", "close"};
+    if (temporaries == Temporaries::kUnnamed) aimedAt.push_back("linkat");
+    for (const std::string& expected : aimedAt) {
       EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
                               [&](const Call& call) { return call.name == expected; }))
           << "no " << expected << " was aimed at";
@@ -278,7 +289,7 @@ TEST_F(FaultInjection, SignalsDuringTheScanAndTheWriting) {
       fileWrite = number;
     if (name == "rename" && rename == 0) rename = number;
   }
-  ASSERT_GT(logRead, 0);
+  ASSERT_GT(logRead, 0) << "no read of the log in the trace of " << numbers["read"] << " reads";
   ASSERT_GT(fileWrite, 0);
   ASSERT_GT(rename, 0);
   for (const std::string signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {

@@ -18,6 +18,10 @@
 namespace orb {
 namespace {
 
+// Temporary names are numbered on from the last one taken, so that the names
+// of a pair seldom meet (each meeting costs a call while a name is out).
+unsigned nextTemporaryNumber = 0;
+
 // As many links in a row as the kernel itself follows before ELOOP.
 constexpr int kMaxLinks = 40;
 
@@ -129,11 +133,8 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
 template <class TryName>
 std::string AtomicFile::takeTemporaryName(const std::string& directory, std::string_view operation,
                                           int& interruptId, TryName tryName) {
-  // Numbers go on from the last name taken, so that the names of a pair
-  // seldom meet (each meeting costs a call while a name is out).
-  static unsigned nextNumber = 0;
   for (unsigned attempt = 0;; ++attempt) {
-    std::string name = temporaryFileIn(directory, nextNumber++);
+    std::string name = temporaryFileIn(directory, nextTemporaryNumber++);
     interruptId = rememberTemporaryFile(name);
     if (tryName(name)) return name;
     const int error = errno;
@@ -162,10 +163,6 @@ void AtomicFile::discard() noexcept {
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   forgetTemporaryFile(interruptId_);
   interruptId_ = -1;
-  if (!earlier_.empty()) ::unlink(earlier_.c_str());
-  earlier_.clear();
-  forgetTemporaryFile(earlierId_);
-  earlierId_ = -1;
 }
 
 AtomicFile::~AtomicFile() {
@@ -208,28 +205,29 @@ void AtomicFile::closeSynced() {
   }
 }
 
-// A second name for the file being replaced, so that unpublish can put it
-// back. A file system without hard links (or a target gone meanwhile) leaves
-// none: that file is then replaced alone, as before.
+// The earlier file's bytes, for unpublish to write back. A second name would
+// do it without the copy, but a kill while it exists would leave it behind.
+// One that cannot be read, or is larger than a bulletin can be, is replaced
+// alone, as a single file is.
 void AtomicFile::keepEarlier() {
+  constexpr off_t kLargestKept = 1 << 20;
   if (!replacing_) return;
-  const std::string directory = hostDirectoryOf(target_);
-  InterruptsHeld held;
-  bool none = false;
-  earlier_ = takeTemporaryName(directory, "close", earlierId_, [&](const std::string& name) {
-    if (retryInterrupted(
-            [&] { return ::linkat(AT_FDCWD, target_.c_str(), AT_FDCWD, name.c_str(), 0); }) == 0) {
-      return true;
-    }
-    none = errno == ENOENT || errno == EPERM || errno == EXDEV || errno == EMLINK ||
-           errno == EOPNOTSUPP;
-    return none;
-  });
-  if (none) {
-    forgetTemporaryFile(earlierId_);
-    earlierId_ = -1;
-    earlier_.clear();
+  const UniqueFd earlier(
+      retryInterrupted([&] { return ::open(target_.c_str(), O_RDONLY | O_CLOEXEC); }));
+  struct stat info {};
+  if (!earlier.valid() || ::fstat(earlier.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kLargestKept) {
+    return;
   }
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = retryInterrupted(
+        [&] { return ::read(earlier.get(), bytes.data() + got, bytes.size() - got); });
+    if (n <= 0) return;
+    got += static_cast<std::size_t>(n);
+  }
+  earlierBytes_ = std::move(bytes);
 }
 
 // Before any file of a pair is put in place, each is on the disk: a failure
@@ -259,28 +257,31 @@ void AtomicFile::publish() {
   if (unnamed_) ::close(descriptor_.release());
 }
 
+// The earlier file comes back as a file of its own, replaced as safely as
+// any; should that fail too, the new file stays.
 void AtomicFile::unpublish() noexcept {
   if (!committed_) return;
   InterruptsHeld held;
-  if (!earlier_.empty()) {
-    if (::rename(earlier_.c_str(), target_.c_str()) == 0) earlier_.clear();
-  } else if (!replacing_) {
-    ::unlink(target_.c_str());
+  try {
+    if (earlierBytes_) {
+      AtomicFile earlier(target_, shownName_);
+      earlier.write(*earlierBytes_);
+      earlier.commit();
+    } else if (!replacing_) {
+      ::unlink(target_.c_str());
+    }
+  } catch (...) {
   }
   committed_ = false;
   temporary_.clear();
 }
 
 void AtomicFile::settle() noexcept {
-  if (!earlier_.empty()) ::unlink(earlier_.c_str());
-  earlier_.clear();
-  forgetTemporaryFile(earlierId_);
-  earlierId_ = -1;
+  earlierBytes_.reset();
 }
 
-// The rename itself reaches the disk with the directory, synced only once
-// every second name is gone; some file systems cannot sync a directory, and
-// the file is in place either way.
+// The rename itself reaches the disk with the directory; some file systems
+// cannot sync a directory, and the file is in place either way.
 void AtomicFile::syncDirectory() noexcept {
   const UniqueFd directoryFd(retryInterrupted([&] {
     return ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

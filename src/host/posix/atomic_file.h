@@ -6,6 +6,7 @@
 // so the old file stays as it was whatever stops the writing. A replaced
 // file's permission bits and group (and owner, for root) carry over.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ class AtomicFile : public ByteSink {
   void write(std::string_view bytes) override;
   // Synced beside the target.
   void prepare() override;
-  // A second name (a hard link) for the earlier file, until settle.
+  // A copy of the earlier file's bytes, until settle.
   void keepEarlier() override;
   // Named and renamed over the target.
   void publish() override;
@@ -48,12 +49,11 @@ class AtomicFile : public ByteSink {
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   std::string shownName_;
-  std::string earlier_;  // the replaced file's second name, while it is kept
+  std::optional<std::string> earlierBytes_;  // the replaced file, for unpublish
   UniqueFd descriptor_;
   bool unnamed_ = false;
   bool replacing_ = false;
   int interruptId_ = -1;
-  int earlierId_ = -1;
   bool committed_ = false;
 };
 
