@@ -52,6 +52,9 @@ class FaultBbs : public ::testing::Test {
     options.binary = binary;
     options.arguments = std::move(arguments);
     options.inChild = std::move(inChild);
+    // LeakSanitizer cannot run under ptrace, as a sanitized build's program
+    // under strace is, nor start the thread it needs under a process limit.
+    if (binary == "strace" || noLeakCheck_) options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
     return runProgram(options);
   }
 
@@ -70,6 +73,7 @@ class FaultBbs : public ::testing::Test {
   }
 
   std::string root_;
+  bool noLeakCheck_ = false;
 };
 
 }  // namespace orb::testing

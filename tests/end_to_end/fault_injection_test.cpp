@@ -357,6 +357,7 @@ TEST_F(FaultInjection, ALogThatChangesWhileItIsRead) {
     ProgramOptions options;
     options.directory = root_;
     options.binary = "strace";
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
     options.arguments =
         straced({"-o", "/dev/null", "-e", "trace=pread64", "-e",
                  "inject=pread64:delay_enter=300000:when=" + std::to_string(pread)});

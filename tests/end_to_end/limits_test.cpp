@@ -34,6 +34,7 @@ TEST_F(Limits, ALongLogUnderAProcessLimitCountsAsWithoutOne) {
   const std::string copyDir = makeScratchDirectory();
   const std::string program = copyProgramFor(copyDir);
   const uid_t user = 0x40000000u + static_cast<uid_t>(::getpid());
+  noLeakCheck_ = true;
   for (int processes : {1, 2, 3, 6}) {
     ::unlink(bbsFile().c_str());
     ::unlink(ansFile().c_str());
