@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan tsan memcheck demo screenshot install uninstall package bench fuzz clean
+.PHONY: all test asan tsan memcheck demo screenshot install uninstall package bench fuzz lint clean
 
 # The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
 # build folder was made; a later `make install BUILD=...` keeps that choice.
@@ -31,7 +31,7 @@ tsan:
 # The end-to-end tests once more, with the program under valgrind's memcheck.
 memcheck: all
 	ORBSTATS_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full" \
-	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:Install.*'
+	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:BbsDirectory/*:Install.*'
 
 demo: all
 	bash examples/demo.sh $(BUILD)/OrbStats $(BUILD)/demo
@@ -62,10 +62,22 @@ uninstall:
 
 # A Debian package, built in a folder of its own with Debian's hardening flags
 # (dpkg-buildflags) and without the tests: build-package/orbstats_VERSION_amd64.deb.
+# ARCH=arm64 or ARCH=armhf cross-builds it in build-package-ARCH, with the
+# flags and the Depends (dpkg-shlibdeps) of that architecture.
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+ARCH ?= $(NATIVE_ARCH)
+ifeq ($(ARCH),$(NATIVE_ARCH))
 PACKAGE_BUILD ?= build-package
+else
+PACKAGE_BUILD ?= build-package-$(ARCH)
+PACKAGE_CROSS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(ARM_TRIPLE_$(ARCH)).cmake
+package: export DEB_HOST_ARCH = $(ARCH)
+endif
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package:
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF \
+	@test "$(ARCH)" = "$(NATIVE_ARCH)" -o -n "$(ARM_TRIPLE_$(ARCH))" || \
+	  { echo "make package: ARCH is $(NATIVE_ARCH) (the default), arm64 or armhf" >&2; exit 2; }
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF $(PACKAGE_CROSS) $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
@@ -78,9 +90,28 @@ bench:
 fuzz:
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),60)
 
+# clang-tidy (the checks of .clang-tidy) over every translation unit of src/
+# and tests/ in the POSIX build, then clang-format over every tracked C++
+# file; any finding fails. The build folder is only configured, for its
+# compile_commands.json. Windows-only sources (src/host/windows, tests/windows)
+# are in no POSIX translation unit, so clang-tidy does not see them;
+# clang-format checks them all the same.
+LINT_BUILD ?= build-lint
+RUN_CLANG_TIDY ?= run-clang-tidy-14
+CLANG_FORMAT ?= clang-format
+lint:
+	cmake -S . -B $(LINT_BUILD) -DORB_TESTS=ON >/dev/null
+	$(RUN_CLANG_TIDY) -p $(LINT_BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(src|tests)/' \
+	  >$(LINT_BUILD)/clang-tidy.log 2>&1 || { \
+	  sed 's/\x1b\[[0-9;]*m//g' $(LINT_BUILD)/clang-tidy.log | grep -Ev \
+	    '^(clang-tidy|[0-9]+ warnings? generated|Suppressed [0-9]+ warnings|Use -header-filter)'; \
+	  echo "make lint: clang-tidy found the above" >&2; exit 1; }
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror
+	@echo "make lint: clean"
+
 clean:
 	rm -rf build build-asan build-tsan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
-	  build-package
+	  build-package build-package-arm64 build-package-armhf build-lint
 
 # Windows: OrbStats.exe cross-built with mingw-w64 (Debian's
 # g++-mingw-w64-x86-64-posix), linked statically; its tests run under wine.
@@ -88,11 +119,18 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
-.PHONY: windows windows-test clean-windows
+.PHONY: windows windows-test windows-zip clean-windows
 
 windows:
 	$(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target OrbStats
+
+# build-windows/ORBSTAT.ZIP: ORBSTATS.EXE with FILE_ID.DIZ, README.TXT and
+# LICENSE.TXT, for a BBS's file area.
+windows-zip:
+	$(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-zip
+	@ls $(WINDOWS_BUILD)/ORBSTAT.ZIP
 
 # The end-to-end test also runs the POSIX build on the same BBS directories
 # and on a generated log: the display files of both must be the same bytes.
@@ -115,3 +153,25 @@ windows-test:
 clean: clean-windows
 clean-windows:
 	rm -rf $(WINDOWS_BUILD)
+
+# ARM Linux (a Raspberry Pi): arm64 and armhf cross-built with Debian's
+# g++-aarch64-linux-gnu and g++-arm-linux-gnueabihf; tests under qemu-user.
+ARM_TRIPLE_arm64 = aarch64-linux-gnu
+ARM_TRIPLE_armhf = arm-linux-gnueabihf
+ARM_CMAKE = cmake -S . -B build-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(ARM_TRIPLE_$*).cmake
+
+.PHONY: arm64 armhf arm64-test armhf-test clean-arm
+
+arm64 armhf: %:
+	$(ARM_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-$* -j $(JOBS) --target OrbStats
+
+arm64-test armhf-test: %-test:
+	$(ARM_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-$* -j $(JOBS)
+	ctest --test-dir build-$* --output-on-failure -j $(JOBS)
+
+clean: clean-arm
+clean-arm:
+	rm -rf build-arm64 build-armhf

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace orb::testing {
@@ -78,7 +80,7 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
     ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
   ::dup2(terminal, STDIN_FILENO);
   ::dup2(terminal, STDOUT_FILENO);
   if (!options.outputPath.empty()) {
@@ -88,15 +90,26 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
   }
   ::closefrom(3);
   if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(120);
+  // NOLINTBEGIN(concurrency-mt-unsafe): a forked child has one thread
   for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
   ::unsetenv("NO_COLOR");
+  // NOLINTEND(concurrency-mt-unsafe)
   if (options.inChild) options.inChild();
   const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  std::vector<std::string> wrapper;
+  if ((options.binary.empty() || options.wrapped) && runsUnderWrapper()) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): a forked child has one thread
+    std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
+    for (std::string word; words >> word;) wrapper.push_back(word);
+  }
+  std::vector<char*> argv;
+  argv.reserve(wrapper.size() + options.arguments.size() + 2);
+  for (std::string& word : wrapper) argv.push_back(word.data());
+  argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& argument : options.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  ::execv(argv[0], argv.data());
+  ::execvp(argv[0], argv.data());
   ::_exit(121);
 }
 

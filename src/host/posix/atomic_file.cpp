@@ -40,7 +40,8 @@ std::string followLinks(std::string path, std::string_view shownName) {
         retryInterrupted([&] { return ::readlink(path.c_str(), link.data(), link.size()); });
     if (n < 0) failFromHostError(errno, IoDirection::kWrite, path, "create", shownName);
     link.resize(static_cast<std::size_t>(n));
-    path = !link.empty() && link.front() == '/' ? link : hostDirectoryOf(path) + "/" + link;
+    if (link.empty() || link.front() != '/') link.insert(0, hostDirectoryOf(path) + "/");
+    path = link;
   }
   failFromHostError(ELOOP, IoDirection::kWrite, path, "create", shownName);
 }
