@@ -101,10 +101,10 @@ class FaultInjection : public FaultBbs {
     std::vector<std::string> lines;
     std::ifstream in(out);
     for (std::string line; std::getline(in, line);) {
-      // "PID " in front of each line with -f.
-      const std::size_t space = line.find(' ');
-      if (space != std::string::npos && line.find_first_not_of("0123456789") == space)
-        line.erase(0, space + 1);
+      // The PID in front of each line with -f, padded with blanks to a width.
+      const std::size_t digits = line.find_first_not_of("0123456789");
+      if (digits != std::string::npos && digits > 0 && line[digits] == ' ')
+        line.erase(0, line.find_first_not_of(' ', digits));
       lines.push_back(line);
     }
     ::unlink(out.c_str());
