@@ -19,7 +19,9 @@ TEST(Failure, ControlCharactersOfANameAreShownAsQuestionMarks) {
          "1\\display");
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_EQ(f.location, "open C:\\BBS?[2J??\x9b" "1\\display");
+    EXPECT_EQ(f.location,
+              "open C:\\BBS?[2J??\x9b"
+              "1\\display");
   }
 }
 

@@ -63,7 +63,11 @@ class FaultBbs : public ::testing::Test {
     std::vector<std::string> found;
     for (const std::string& dir : {root_, display()}) {
       for (const std::string& name : listDirectory(dir)) {
-        if (name.find(".tmp") != std::string::npos) found.push_back(dir + "/" + name);
+        if (name.find(".tmp") == std::string::npos) continue;
+        std::string path = dir;
+        path += '/';
+        path += name;
+        found.push_back(std::move(path));
       }
     }
     return found;

@@ -33,6 +33,17 @@ std::vector<std::string> errorsFor(const std::string& call) {
   return errors;
 }
 
+// strace's option that makes the `number`th call of `call` do `what`.
+std::string injection(const std::string& call, const std::string& what, int number) {
+  std::string option = "inject=";
+  option += call;
+  option += ':';
+  option += what;
+  option += ":when=";
+  option += std::to_string(number);
+  return option;
+}
+
 // strace runs, and may trace a child here (no seccomp or Yama rule against it).
 std::string whyStraceCannotRun() {
   if (runsUnderWrapper()) return "the program runs under a wrapper";
@@ -295,11 +306,12 @@ TEST_F(FaultInjection, SignalsDuringTheScanAndTheWriting) {
   for (const std::string signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
     for (const auto& [call, number] :
          {std::pair<std::string, int>{"read", logRead}, {"write", fileWrite}}) {
-      const ProgramRun result = run(
-          "strace",
-          straced({"-o", "/dev/null", "-e", "trace=" + call, "-e",
-                   "inject=" + call + ":signal=" + signal + ":when=" + std::to_string(number)}));
-      const std::string where = signal + " at " + call;
+      const ProgramRun result =
+          run("strace", straced({"-o", "/dev/null", "-e", "trace=" + call, "-e",
+                                 injection(call, "signal=" + signal, number)}));
+      std::string where = signal;
+      where += " at ";
+      where += call;
       if (signal == "SIGINT") {
         EXPECT_EQ(result.exitCode, 255) << where;
       } else {
@@ -310,9 +322,9 @@ TEST_F(FaultInjection, SignalsDuringTheScanAndTheWriting) {
       putOldFiles();
     }
     // While the pair is put in place the signal waits: both files are new.
-    const ProgramRun result = run(
-        "strace", straced({"-o", "/dev/null", "-e", "trace=rename", "-e",
-                           "inject=rename:signal=" + signal + ":when=" + std::to_string(rename)}));
+    const ProgramRun result =
+        run("strace", straced({"-o", "/dev/null", "-e", "trace=rename", "-e",
+                               injection("rename", "signal=" + signal, rename)}));
     EXPECT_TRUE(newPairInPlace()) << signal << " at the rename";
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(leftBehind(), std::vector<std::string>());

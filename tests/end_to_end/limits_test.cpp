@@ -24,8 +24,9 @@ TEST_F(Limits, ALongLogUnderAProcessLimitCountsAsWithoutOne) {
   if (::geteuid() != 0) GTEST_SKIP() << "taking a user id of its own needs root";
   {
     std::ofstream log(logPath(), std::ios::binary | std::ios::trunc);
-    bench::generateCallersLog(std::uint64_t{64} << 20, 7,
-                              [&](std::string_view call) { log.write(call.data(), call.size()); });
+    bench::generateCallersLog(std::uint64_t{64} << 20, 7, [&](std::string_view call) {
+      log.write(call.data(), static_cast<std::streamsize>(call.size()));
+    });
   }
   ::unlink(bbsFile().c_str());
   ::unlink(ansFile().c_str());

@@ -40,8 +40,8 @@ std::string entryFor(const std::string& directory, const std::string& component,
     // may be entered but not listed takes the name as spelt; any other error
     // is the listing's own.
     if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return component;
-    failFromHostError(errno, direction, directory, direction == IoDirection::kRead ? "open" : "create",
-                      dosName);
+    failFromHostError(errno, direction, directory,
+                      direction == IoDirection::kRead ? "open" : "create", dosName);
   }
   std::string best;
   bool found = false;
