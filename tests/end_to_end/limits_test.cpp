@@ -10,6 +10,7 @@
 
 #include "callers_log_generator.h"
 #include "fault_bbs.h"
+#include "terminal_runner.h"
 
 namespace orb::testing {
 namespace {
@@ -97,19 +98,37 @@ TEST_F(Limits, AFileSizeLimitEndsTheRunWithItsErrorAndLeavesNothing) {
 }
 
 // A BBS folder named with code page 437 letters 128 to 159 (C-cedilla,
-// U-umlaut) and 225 (sharp s): a failure there shows the name's own bytes
-// when the output is a file, as cron's `>> orbstats.log` keeps it.
-TEST_F(Limits, AFailureNamesTheFolderWithItsOwnLetters) {
-  const std::string folder = root_ + "/B\x80\x9a\xe1S";
+// U-umlaut) and 225 (sharp s), with no display folder below it.
+std::string misspeltBbs(const std::string& root, const std::string& log) {
+  const std::string folder = root + "/B\x80\x9a\xe1S";
   ::mkdir(folder.c_str(), 0777);
   ::mkdir((folder + "/mwork").c_str(), 0777);
-  writeFile(folder + "/mwork/callers.log", readFile(logPath()));
-  writeFile(root_ + "/OrbStats.CFG", folder + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+  writeFile(folder + "/mwork/callers.log", log);
+  writeFile(root + "/OrbStats.CFG", folder + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+  return folder;
+}
+
+// A failure there shows the name's own bytes when the output is a file, as
+// cron's `>> orbstats.log` keeps it, and the letters on a UTF-8 terminal.
+TEST_F(Limits, AFailureNamesTheFolderWithItsOwnLetters) {
+  const std::string folder = misspeltBbs(root_, readFile(logPath()));
   const ProgramRun result = run("", {"r"});
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_NE(result.output.find("Runtime error 003 at create " + folder + "\\display\\MyStats.bbs."),
             std::string::npos)
       << result.output;
+
+  if (runsUnderWrapper()) GTEST_SKIP() << "the terminal would show the wrapper's output too";
+  ProgramOptions options;
+  options.directory = root_;
+  options.arguments = {"r"};
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
+  TerminalProgram shown = startOnTerminal(options);
+  const TerminalRun onTerminal = finishOnTerminal(shown);
+  EXPECT_EQ(onTerminal.run.exitCode, 3);
+  EXPECT_NE(onTerminal.run.output.find(root_ + "/B\u00c7\u00dc\u00dfS\\display\\MyStats.bbs."),
+            std::string::npos)
+      << onTerminal.run.output;
 }
 
 }  // namespace
