@@ -100,7 +100,7 @@ TEST_F(Limits, AFileSizeLimitEndsTheRunWithItsErrorAndLeavesNothing) {
 // A BBS folder named with code page 437 letters 128 to 159 (C-cedilla,
 // U-umlaut) and 225 (sharp s), with no display folder below it.
 std::string misspeltBbs(const std::string& root, const std::string& log) {
-  const std::string folder = root + "/B\x80\x9a\xe1S";
+  std::string folder = root + "/B\x80\x9a\xe1S";
   ::mkdir(folder.c_str(), 0777);
   ::mkdir((folder + "/mwork").c_str(), 0777);
   writeFile(folder + "/mwork/callers.log", log);
