@@ -57,8 +57,12 @@ install: all
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || \
 	  { echo "make uninstall: no install_manifest.txt in $(BUILD): nothing installed from it" >&2; exit 1; }
-	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
-	-rmdir $(DESTDIR)$(PREFIX)/share/doc/orbstats 2>/dev/null
+	@# The list names the files without DESTDIR.
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  case "$$file" in "$(DESTDIR)"/*) ;; *) file="$(DESTDIR)$$file" ;; esac; \
+	  rm -fv "$$file"; \
+	done < $(BUILD)/install_manifest.txt
+	@rmdir "$(DESTDIR)$(PREFIX)/share/doc/orbstats" 2>/dev/null || true
 
 # A Debian package, built in a folder of its own with Debian's hardening flags
 # (dpkg-buildflags) and without the tests: build-package/orbstats_VERSION_amd64.deb.
