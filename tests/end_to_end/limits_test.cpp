@@ -52,6 +52,20 @@ TEST_F(Limits, ALongLogUnderAProcessLimitCountsAsWithoutOne) {
     EXPECT_EQ(readFile(ansFile()), ansi) << processes << " processes";
   }
   removeTree(copyDir);
+
+#ifndef ORB_SANITIZED  // the sanitizers' shadow memory needs more address space
+  // Little address space: threads, or their buffers, that cannot be had.
+  noLeakCheck_ = false;
+  ::unlink(bbsFile().c_str());
+  ::unlink(ansFile().c_str());
+  const ProgramRun small = run("", {"r"}, [] {
+    const rlimit limit{500u << 20, 500u << 20};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) failBeforeStart("limiting the address space");
+  });
+  EXPECT_EQ(small.exitCode, 0) << small.output;
+  EXPECT_EQ(readFile(bbsFile()), bulletin);
+  EXPECT_EQ(readFile(ansFile()), ansi);
+#endif
 }
 
 // Past the file-size limit (ulimit -f) the write fails with EFBIG, which the
