@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/errors.h"
+#include "host/interrupts.h"
 #include "host/posix/atomic_file.h"
 #include "host/posix/host_path.h"
 #include "host/posix/random_access_file.h"
@@ -80,7 +81,13 @@ class HostFileSystem : public FileSystem {
     if (name.find('\0') != std::string_view::npos) {
       failFromHostError(EINVAL, IoDirection::kWrite, "", "create", name);
     }
-    return std::make_unique<AtomicFile>(hostPathFor(name), name);
+    return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
+  }
+
+  // Ctrl-C waits until every file is in place, or every earlier one back.
+  void publishTogether(std::span<ByteSink* const> prepared) override {
+    InterruptsHeld held;
+    publishInOrder(prepared);
   }
 };
 

@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "host/errors.h"
+
 namespace orb {
 
 // On Windows a DOS name is a Windows name already: drive letters, "\" and
 // "/" and letter case are left to the system. Only the characters change,
-// from code page 437 to Unicode, in UTF-8.
-std::string hostPathFor(std::string_view dosName);
+// from code page 437 to Unicode, in UTF-8. `direction` is the POSIX
+// layer's, which lists directories for a name's letter case.
+std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDirection::kRead);
 
 // The directory part of a host path: "C:\x" lies in "C:\", "\x" in "\",
 // "C:name" in "C:", and a bare name in ".".
