@@ -40,9 +40,7 @@ void scanInMemory(benchmark::State& state) {
   for (auto _ : state) {
     orb::TextReader reader;
     reader.openOnSource(std::make_unique<PiecesOf>(log), "memory");
-    orb::CallStats stats;
-    orb::resetCallStats(stats);
-    orb::scanCallersLog(reader, stats);
+    orb::CallStats stats = orb::scanCallersLog(reader);
     benchmark::DoNotOptimize(stats);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));

@@ -14,7 +14,7 @@ struct ScanSplit {
   int threads = 1;
   std::uint64_t chunkBytes =
       0;  // the log is cut every so many bytes; a thread takes one chunk at a time
-  std::size_t readBytes = 1 << 17;  // each thread's read buffer
+  std::size_t readBytes = 1 << 16;  // each thread's read buffer
 };
 
 // How a log of `size` bytes is split where `cpus` CPUs may run the process:
@@ -22,6 +22,6 @@ struct ScanSplit {
 ScanSplit scanSplitFor(std::uint64_t size, int cpus);
 
 // As scanCallersLog, over the whole of `log` from its start.
-void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split);
+CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& split);
 
 }  // namespace orb

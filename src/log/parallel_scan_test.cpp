@@ -177,9 +177,7 @@ TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
     const testing::MemoryRandomAccess file(log, cpus);
     TextReader reader;
     reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
-    CallStats stats;
-    resetCallStats(stats);
-    scanCallersLog(reader, stats);
+    const CallStats stats = scanCallersLog(reader);
     EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs";
     // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
     const int piecesFrontToBack = static_cast<int>(log.size() >> 12);
@@ -203,10 +201,8 @@ TEST(SplitScan, AFailedReadEndsTheScanWithItsFailure) {
     }
   };
   const FailingHalfway file(longLog(1 << 20));
-  CallStats stats;
-  resetCallStats(stats);
   try {
-    scanCallersLogSplit(file, stats, ScanSplit{4, 1 << 16, 1 << 12});
+    scanCallersLogSplit(file, ScanSplit{4, 1 << 16, 1 << 12});
     ADD_FAILURE() << "the scan went on";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code, kReadFault);
