@@ -1,92 +1,100 @@
 #pragma once
 // The reader's operations straight on bytes in memory, for passes that are
 // known to stay clear of the bytes' end and of any code 26 (scan_loop.h).
-// Byte for byte the same rules as TextReader, without its checks. Line ends
-// are found 64 bytes at a time, as a mask of the CRs that is read off bit by
-// bit, and spaces are skipped by a mask of them.
+// Byte for byte the same rules as TextReader, without its checks. Line
+// ends are read off a mask of the CRs of 64 bytes, bit by bit, and spaces are
+// skipped by a mask of them.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "log/byte_masks.h"
+#include "log/force_inline.h"
 #include "textio/text.h"
 #include "textio/text_reader.h"
 
 namespace orb {
 
+// The mask of the 64 bytes from `at`, of as many as there are before `end`.
+inline std::uint64_t maskBefore(const char* at, const char* end, char byte) {
+  const auto left = static_cast<std::size_t>(end - at);
+  return left >= kMaskBytes ? byteMask(at, byte) : byteMaskOfShort(at, left, byte);
+}
+
+// Its members stay in registers when it is a local variable: every
+// operation is inlined, and nothing takes its address.
 class BlockLineCursor {
  public:
   // The bytes from `position` to `end` are in memory; the passes never reach `end`.
   BlockLineCursor(const char* position, const char* end)
-      : p_(position), end_(end), crBlock_(position), crBits_(maskAt(position, kCarriageReturn)) {
+      : p_(position),
+        end_(end),
+        crBlock_(position),
+        crBits_(maskBefore(position, end, kCarriageReturn)) {
     lineEnd_ = nextLineEnd();
   }
 
   const char* position() const { return p_; }
 
   // The CR at or after the position.
-  const char* lineEnd() {
+  ORB_INLINE const char* lineEnd() {
     if (lineEnd_ < p_) lineEnd_ = nextLineEnd();
     return lineEnd_;
   }
 
-  char readChar() { return *p_++; }
+  ORB_INLINE char readChar() { return *p_++; }
   // The next character, moving past it only when `take` is set: a decision
   // taken without a branch.
-  char readCharWhen(bool take) {
+  ORB_INLINE char readCharWhen(bool take) {
     const char c = *p_;
     p_ += take;
     return c;
   }
 
   template <std::size_t Max>
-  void readField(Text<Max>& into) {
+  ORB_INLINE void readField(Text<Max>& into) {
     const std::size_t n = fieldLength(Max);
     into.assign({p_, n});
     p_ += n;
   }
-  void skipField(std::size_t limit) { p_ += fieldLength(limit); }
+  ORB_INLINE void skipField(std::size_t limit) { p_ += fieldLength(limit); }
 
-  void skipLine() {
+  ORB_INLINE void skipLine() {
     p_ = lineEnd() + 1;
     p_ += *p_ == kLineFeed;
   }
 
-  bool atEndOfLine() { return p_ == lineEnd(); }
+  ORB_INLINE bool atEndOfLine() { return p_ == lineEnd(); }
 
   // Past the `count`th space, or to the line end when the line holds fewer.
-  void skipPastSpaces(int count) {
+  ORB_INLINE void skipPastSpaces(int count) {
     const char* const end = lineEnd();
     while (count > 0 && p_ != end) {
       if (spaceBlock_ == nullptr || static_cast<std::size_t>(p_ - spaceBlock_) >= kMaskBytes) {
         spaceBlock_ = p_;
-        spaceBits_ = maskAt(p_, ' ');
+        spaceBits_ = maskBefore(p_, end_, ' ');
       }
       const auto from = static_cast<std::size_t>(p_ - spaceBlock_);
       const auto left = static_cast<std::size_t>(end - p_);
       const std::size_t span = left < kMaskBytes - from ? left : kMaskBytes - from;
       std::uint64_t spaces = spaceBits_ >> from;
       if (span < kMaskBytes) spaces &= (std::uint64_t{1} << span) - 1;
-      for (; spaces != 0; spaces &= spaces - 1) {
-        if (--count == 0) {
-          p_ += std::countr_zero(spaces) + 1;
-          return;
-        }
+      std::uint64_t last = spaces;
+      for (int i = 1; i < count; ++i) last &= last - 1;
+      if (last != 0) {
+        p_ += std::countr_zero(last) + 1;
+        return;
       }
+      count -= countOnes(spaces);
       p_ += span;
     }
   }
 
  private:
-  // The mask of the 64 bytes from `at`, of as many as there are before the end.
-  std::uint64_t maskAt(const char* at, char byte) const {
-    const auto left = static_cast<std::size_t>(end_ - at);
-    return left >= kMaskBytes ? byteMask(at, byte) : byteMaskOfShort(at, left, byte);
-  }
   // The blocks follow each other from the first position on; the position
   // only moves forward, and never past a CR that was not found before.
-  const char* nextLineEnd() {
+  ORB_INLINE const char* nextLineEnd() {
     for (;;) {
       // Past a block with no CR ahead, the position may lie before the next one.
       const std::ptrdiff_t from = p_ - crBlock_;
@@ -96,10 +104,10 @@ class BlockLineCursor {
       }
       if (end_ - crBlock_ <= static_cast<std::ptrdiff_t>(kMaskBytes)) return end_;  // not met
       crBlock_ += kMaskBytes;
-      crBits_ = maskAt(crBlock_, kCarriageReturn);
+      crBits_ = maskBefore(crBlock_, end_, kCarriageReturn);
     }
   }
-  std::size_t fieldLength(std::size_t limit) {
+  ORB_INLINE std::size_t fieldLength(std::size_t limit) {
     const auto left = static_cast<std::size_t>(lineEnd() - p_);
     return left < limit ? left : limit;
   }

@@ -3,8 +3,10 @@
 // when at[i] is the byte. SSE2 on x86-64, NEON on arm64, and elsewhere (or
 // with ORB_PORTABLE) eight bytes at a time in a 64-bit word.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if !defined(ORB_PORTABLE) && defined(__SSE2__)
 #define ORB_BYTE_MASKS_SSE2 1
@@ -20,8 +22,13 @@ inline constexpr std::size_t kMaskBytes = 64;
 
 // The eight bytes from `at` as a word whose lowest byte is at[0], on any host.
 inline std::uint64_t wordAt(const char* at) {
-  std::uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, word >>= 8) swapped = swapped << 8 | (word & 0xFF);
+    word = swapped;
+  }
   return word;
 }
 
@@ -76,6 +83,19 @@ inline std::uint64_t byteMaskOfShort(const char* at, std::size_t count, char byt
   char padded[kMaskBytes] = {};
   for (std::size_t i = 0; i < count; ++i) padded[i] = at[i];
   return byteMask(padded, byte) & ((std::uint64_t{1} << count) - 1);
+}
+
+// The set bits of `x`. Without an instruction for it the compiler calls a
+// library function; these few steps cost less.
+inline int countOnes(std::uint64_t x) {
+#if defined(__POPCNT__) || defined(__aarch64__)
+  return std::popcount(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
 }
 
 }  // namespace orb

@@ -40,9 +40,12 @@ inline const char* lastPassStartInside(std::string_view bytes) {
   return nullptr;
 }
 
-// Passes on the cursor while they start at or before `last`.
+// Passes straight on `bytes` while they start at or before `last`; where the
+// last one ended.
 template <class Work>
-void scanPassesInside(BlockLineCursor& cursor, const char* last, CallStats& stats, Work& work) {
+const char* scanPassesInside(std::string_view bytes, const char* last, CallStats& stats,
+                             Work& work) {
+  BlockLineCursor cursor(bytes.data(), bytes.data() + bytes.size());
   while (cursor.position() <= last) {
     const char* line = cursor.position();
     // Most event lines are counted from their columns; the rest, and every
@@ -53,6 +56,7 @@ void scanPassesInside(BlockLineCursor& cursor, const char* last, CallStats& stat
       scanPass(cursor, stats, work);
     }
   }
+  return cursor.position();
 }
 
 // Passes until the next one would start at or past the reader offset
@@ -75,9 +79,8 @@ PassesEnd scanPasses(TextReader& log, CallStats& stats, Work& work,
       // Neither a code 26 nor the end of the bytes lies before the CRs ahead
       // of `last`, so the end-of-file test of each pass is false there, and
       // the same rules run on the bytes directly.
-      BlockLineCursor cursor(bytes.data(), bytes.data() + bytes.size());
-      scanPassesInside(cursor, last, stats, work);
-      log.advance(static_cast<std::size_t>(cursor.position() - bytes.data()));
+      log.advance(
+          static_cast<std::size_t>(scanPassesInside(bytes, last, stats, work) - bytes.data()));
     }
     // The rest of these bytes through the reader, up to the next bytes it fetches.
     while (log.offset() < bytesEnd) {

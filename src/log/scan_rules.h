@@ -8,6 +8,7 @@
 
 #include "log/call_stats.h"
 #include "log/first_date.h"
+#include "log/force_inline.h"
 #include "textio/text.h"
 
 namespace orb::scan {
@@ -34,7 +35,7 @@ struct WorkingValues {
 // Reads until `count` spaces are read (the last one included) or the line ends.
 // An input may do the same with a mask of the line's spaces.
 template <class Input>
-inline void skipPastSpaces(Input& log, int count) {
+ORB_INLINE void skipPastSpaces(Input& log, int count) {
   if constexpr (requires { log.skipPastSpaces(count); }) {
     return log.skipPastSpaces(count);
   }
@@ -44,7 +45,7 @@ inline void skipPastSpaces(Input& log, int count) {
   }
 }
 
-inline void decodeHour(const TimeText& timeText, int& hour) {
+ORB_INLINE void decodeHour(const TimeText& timeText, int& hour) {
   // A time of fewer than two characters has no second character to set the
   // hour with; the first-character rule still applies to what there is.
   if (timeText.size() >= 2 && timeText[1] >= '0' && timeText[1] <= '9') hour = timeText[1] - '0';
@@ -154,7 +155,7 @@ inline constexpr BaudTable kBaudTable;
 
 // May read the baud text's second character: by the rule above.
 template <class Input>
-inline void decodeBaud(char first, Input& log, int& baudCode) {
+ORB_INLINE void decodeBaud(char first, Input& log, int& baudCode) {
   const auto f = static_cast<unsigned char>(first);
   char second = '\0';
   if constexpr (requires { log.readCharWhen(true); }) {
@@ -166,12 +167,12 @@ inline void decodeBaud(char first, Input& log, int& baudCode) {
   if (code != BaudTable::kKeep) baudCode = code;
 }
 
-inline void decodeNode(char c, int& node) {
+ORB_INLINE void decodeNode(char c, int& node) {
   if (c >= '1' && c <= '5') node = c - '0';
 }
 
 // What a details line that reached its date adds.
-inline void countDatedCall(CallStats& stats, WorkingValues& work) {
+ORB_INLINE void countDatedCall(CallStats& stats, WorkingValues& work) {
   work.firstDate.offer(work.dateText);
   decodeHour(work.timeText, work.hour);
   // Hours 24 and up, from "24" to "29" or a kept hour plus 10 or 20, count in no hour.
@@ -183,7 +184,7 @@ inline void countDatedCall(CallStats& stats, WorkingValues& work) {
 // `Work` is WorkingValues, or the values of a piece of the log scanned on its
 // own, whose countDatedCall keeps what it cannot know yet (parallel_scan.cpp).
 template <class Input, class Work>
-inline void scanCallRecord(Input& log, CallStats& stats, Work& work) {
+ORB_INLINE void scanCallRecord(Input& log, CallStats& stats, Work& work) {
   countOne(stats.totalCalls);
   log.skipLine();
   skipPastSpaces(log, 5);
@@ -297,7 +298,8 @@ struct EventTable {
         rowOf[rows] = line.column5;
         row[static_cast<unsigned char>(line.column5)] = static_cast<unsigned char>(rows++);
       }
-      if (line.column7 != kAnyColumn7 && column7Kind[static_cast<unsigned char>(line.column7)] == 0) {
+      if (line.column7 != kAnyColumn7 &&
+          column7Kind[static_cast<unsigned char>(line.column7)] == 0) {
         kindOf[kinds] = line.column7;
         column7Kind[static_cast<unsigned char>(line.column7)] = static_cast<unsigned char>(kinds++);
       }
@@ -353,7 +355,7 @@ inline bool isWord(const Text<3>& word, const char (&three)[4]) {
 
 // Column 1 has been read.
 template <class Input, class Work>
-inline void scanEventLine(Input& log, CallStats& stats, Work& work) {
+ORB_INLINE void scanEventLine(Input& log, CallStats& stats, Work& work) {
   Text<3>& word = work.eventWord;
   log.skipField(3);
   log.readField(word);
@@ -384,7 +386,7 @@ inline bool countEventLineByColumns(const char* line, const char* lineEnd, CallS
 
 // One pass from column 1 of a line.
 template <class Input, class Work>
-inline void scanPass(Input& log, CallStats& stats, Work& work) {
+ORB_INLINE void scanPass(Input& log, CallStats& stats, Work& work) {
   if (log.readChar() == '*') {
     scanCallRecord(log, stats, work);
   } else {
