@@ -29,9 +29,11 @@ class BlockLineCursor {
   // The bytes from `position` to `end` are in memory; the passes never reach `end`.
   BlockLineCursor(const char* position, const char* end)
       : p_(position),
+        base_(position),
         end_(end),
-        crBlock_(position),
-        crBits_(maskBefore(position, end, kCarriageReturn)) {
+        size_(static_cast<std::size_t>(end - position)),
+        crFirst_(crsAt(0)),
+        crSecond_(crsAt(kMaskBytes)) {
     lineEnd_ = nextLineEnd();
   }
 
@@ -92,19 +94,39 @@ class BlockLineCursor {
   }
 
  private:
-  // The blocks follow each other from the first position on; the position
-  // only moves forward, and never past a CR that was not found before.
+  // The CRs of the block at `offset`, or of what is left of the bytes there.
+  ORB_INLINE std::uint64_t crsAt(std::size_t offset) const {
+    if (offset + kMaskBytes <= size_) return byteMask(base_ + offset, kCarriageReturn);
+    return offset < size_ ? byteMaskOfShort(base_ + offset, size_ - offset, kCarriageReturn) : 0;
+  }
+  // The CRs of two blocks in a row are at hand, from the first position on;
+  // the position only moves forward, and never past a CR that was not found
+  // before. Whether a line ends in the block it starts in is anybody's guess,
+  // so the window moves on by a block without a branch, the mask of the block
+  // after it made whether it is needed or not.
   ORB_INLINE const char* nextLineEnd() {
+    const auto at = static_cast<std::size_t>(p_ - base_);
     for (;;) {
-      // Past a block with no CR ahead, the position may lie before the next one.
-      const std::ptrdiff_t from = p_ - crBlock_;
-      if (from < static_cast<std::ptrdiff_t>(kMaskBytes)) {
-        const std::uint64_t ahead = from <= 0 ? crBits_ : crBits_ & (~std::uint64_t{0} << from);
-        if (ahead != 0) return crBlock_ + std::countr_zero(ahead);
+      std::size_t from = at - crBlock_;
+      if (from < 2 * kMaskBytes) {
+        const bool onward = from >= kMaskBytes;
+        const std::uint64_t third = crsAt(crBlock_ + 2 * kMaskBytes);
+        crBlock_ += onward ? kMaskBytes : 0;
+        crFirst_ = onward ? crSecond_ : crFirst_;
+        crSecond_ = onward ? third : crSecond_;
+        from -= onward ? kMaskBytes : 0;
+        const std::uint64_t first = crFirst_ & (~std::uint64_t{0} << from);
+        if ((first | crSecond_) != 0) {
+          const int bit = first != 0 ? std::countr_zero(first)
+                                     : static_cast<int>(kMaskBytes) + std::countr_zero(crSecond_);
+          return base_ + crBlock_ + bit;
+        }
       }
-      if (end_ - crBlock_ <= static_cast<std::ptrdiff_t>(kMaskBytes)) return end_;  // not met
+      // A line longer than a block, or none of the two holds a CR.
+      if (crBlock_ + kMaskBytes >= size_) return end_;  // not met
       crBlock_ += kMaskBytes;
-      crBits_ = maskBefore(crBlock_, end_, kCarriageReturn);
+      crFirst_ = crSecond_;
+      crSecond_ = crsAt(crBlock_ + kMaskBytes);
     }
   }
   ORB_INLINE std::size_t fieldLength(std::size_t limit) {
@@ -113,9 +135,12 @@ class BlockLineCursor {
   }
 
   const char* p_;
+  const char* base_;
   const char* end_;
-  const char* crBlock_;
-  std::uint64_t crBits_;
+  std::size_t size_;
+  std::size_t crBlock_ = 0;  // offset of the first of the two blocks
+  std::uint64_t crFirst_;
+  std::uint64_t crSecond_;
   const char* lineEnd_;
   const char* spaceBlock_ = nullptr;
   std::uint64_t spaceBits_ = 0;

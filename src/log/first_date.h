@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "log/call_stats.h"
+#include "log/force_inline.h"
 
 namespace orb {
 
@@ -37,16 +38,19 @@ struct EarliestDate {
   DateText text{kFirstDateAtStart};
   bool wellFormed = false;  // the starting value counts as not well-formed
 
-  void offer(const DateText& date) {
+  ORB_INLINE void offer(const DateText& date) {
     // Calls come day by day: a date like the one before changes nothing.
     if (offeredBefore_ && sameDate(date, lastOffered_)) return;
-    offeredBefore_ = true;
-    lastOffered_ = date;
-    offer(date, isWellFormedDate(date));
+    offerNew(date);
   }
   void offer(const EarliestDate& other) { offer(other.text, other.wellFormed); }
 
  private:
+  ORB_OUT_OF_LINE void offerNew(const DateText& date) {
+    offeredBefore_ = true;
+    lastOffered_ = date;
+    offer(date, isWellFormedDate(date));
+  }
   void offer(const DateText& date, bool dateWellFormed) {
     const bool earlier =
         dateWellFormed != wellFormed
