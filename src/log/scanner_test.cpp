@@ -214,7 +214,7 @@ TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
     TextReader reader;
     testing::openReader(reader, log, 7);
     const CallStats stats = scanCallersLog(reader);
-    int hours = 0, bauds = 0, nodes = 0;
+    Counter hours = 0, bauds = 0, nodes = 0;
     for (Counter c : stats.hourCalls) hours += c;
     for (Counter c : stats.baudCalls) bauds += c;
     for (Counter c : stats.nodeCalls) nodes += c;

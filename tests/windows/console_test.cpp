@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "host/unique_handle.h"
-#include "host/windows_console.h"
+#include "host/windows/unique_handle.h"
+#include "host/windows/windows_console.h"
 #include "memory_file_system.h"
 
 namespace orb {

@@ -1,0 +1,141 @@
+#include "host/interrupts.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+#include "host/posix/terminal.h"
+
+namespace orb {
+namespace {
+
+// The temporary files to remove on interrupt, as many as there are. The list
+// changes only while the handled signals are held, so a handler never meets
+// it half-changed, and its nodes are made and freed outside any handler.
+struct TemporaryFile {
+  int id;
+  std::unique_ptr<char[]> hostPath;
+  TemporaryFile* next;
+};
+TemporaryFile* temporaryFiles = nullptr;
+int lastTemporaryFileId = -1;
+volatile sig_atomic_t resetColoursOnExit = 0;
+// Holds nest; the mask of the outermost one is put back when it ends.
+int holdDepth = 0;
+sigset_t maskBeforeHold;
+
+void writeAll(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void removeTemporaryFiles() {
+  for (const TemporaryFile* file = temporaryFiles; file != nullptr; file = file->next) {
+    ::unlink(file->hostPath.get());
+  }
+}
+
+// The terminal echoes a typed Ctrl-C as "^C" itself when ECHO and ECHOCTL are
+// on; they are off while the program edits a line itself.
+bool terminalEchoedControlC(const siginfo_t* info) {
+  if (info == nullptr || info->si_code != SI_KERNEL) return false;
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+  return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ECHOCTL) != 0;
+}
+
+void onInterrupt(int, siginfo_t* info, void*) {
+  removeTemporaryFiles();
+  // Asked before the terminal's own settings, echo included, are put back.
+  const bool echoed = terminalEchoedControlC(info);
+  restoreTerminalSettings();
+  writeAll(echoed ? "\r\n" : "^C\r\n");
+  if (resetColoursOnExit != 0) writeAll("\x1b[0m");
+  ::_exit(255);
+}
+
+// Termination by the system (a shutdown, a cron timeout) or by Ctrl-\ removes them too.
+void onTermination(int signal) {
+  removeTemporaryFiles();
+  restoreTerminalSettings();
+  if (resetColoursOnExit != 0) writeAll("\x1b[0m");
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGQUIT);
+  return set;
+}
+
+}  // namespace
+
+void installInterruptHandlers(bool resetColours) {
+  resetColoursOnExit = resetColours ? 1 : 0;
+  struct sigaction interrupt {};
+  interrupt.sa_sigaction = onInterrupt;
+  interrupt.sa_flags = SA_SIGINFO;
+  interrupt.sa_mask = handledSignals();
+  ::sigaction(SIGINT, &interrupt, nullptr);
+
+  struct sigaction termination {};
+  termination.sa_handler = onTermination;
+  termination.sa_mask = handledSignals();
+  ::sigaction(SIGTERM, &termination, nullptr);
+  ::sigaction(SIGHUP, &termination, nullptr);
+  ::sigaction(SIGQUIT, &termination, nullptr);
+
+  // A closed pipe on standard output is reported as a failed write, not a silent death.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+int rememberTemporaryFile(const std::string& hostPath) {
+  // Made before the signals are held: running out of memory here leaves the list as it was.
+  auto file = std::make_unique<TemporaryFile>();
+  file->hostPath = std::make_unique<char[]>(hostPath.size() + 1);
+  std::memcpy(file->hostPath.get(), hostPath.c_str(), hostPath.size() + 1);
+  InterruptsHeld held;
+  file->id = ++lastTemporaryFileId;
+  file->next = temporaryFiles;
+  temporaryFiles = file.release();
+  return temporaryFiles->id;
+}
+
+void forgetTemporaryFile(int id) {
+  if (id < 0) return;
+  std::unique_ptr<TemporaryFile> forgotten;  // freed once the signals are let through
+  InterruptsHeld held;
+  for (TemporaryFile** link = &temporaryFiles; *link != nullptr; link = &(*link)->next) {
+    if ((*link)->id == id) {
+      forgotten.reset(*link);
+      *link = forgotten->next;
+      return;
+    }
+  }
+}
+
+InterruptsHeld::InterruptsHeld() {
+  const sigset_t set = handledSignals();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &set, &before);
+  if (holdDepth++ == 0) maskBeforeHold = before;
+}
+
+InterruptsHeld::~InterruptsHeld() {
+  if (--holdDepth == 0) ::pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr);
+}
+
+}  // namespace orb

@@ -1,0 +1,46 @@
+#include "host/posix/random_access_file.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/errors.h"
+
+namespace orb {
+
+std::uint64_t RandomAccessFile::size() const {
+  struct stat info {};
+  if (::fstat(descriptor_, &info) != 0)
+    failFromHostError(errno, IoDirection::kRead, hostPath_, "read", shownName_);
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t RandomAccessFile::readAt(std::uint64_t offset, char* into, std::size_t count) const {
+  std::size_t taken = 0;
+  while (taken < count) {
+    const ssize_t n =
+        ::pread(descriptor_, into + taken, count - taken, static_cast<off_t>(offset + taken));
+    if (n == 0) break;
+    if (n > 0) {
+      taken += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      failFromHostError(errno, IoDirection::kRead, hostPath_, "read", shownName_);
+    }
+  }
+  return taken;
+}
+
+int RandomAccessFile::concurrentReaders() const {
+#if defined(__linux__)
+  // The CPUs this process may run on, which taskset and container limits narrow.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+#endif
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
+
+}  // namespace orb

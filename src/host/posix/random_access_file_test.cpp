@@ -1,0 +1,91 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/file_system.h"
+#include "textio/failure.h"
+
+namespace orb {
+namespace {
+
+class RandomAccess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orbstats-random-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::string root_;
+};
+
+TEST_F(RandomAccess, ARegularFileIsReadAtAnyOffset) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
+  std::ofstream(root_ + "/callers.log", std::ios::binary) << bytes;
+  const std::unique_ptr<ByteSource> source =
+      hostFileSystem().openForReading(root_ + "/callers.log");
+  const RandomAccessSource* file = source->randomAccess();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size(), bytes.size());
+  struct Case {
+    std::uint64_t offset;
+    std::size_t count;
+    std::size_t read;
+  } cases[] = {{0, 10, 10},
+               {123457, 70000, 70000},
+               {bytes.size() - 5, 10, 5},
+               {bytes.size(), 10, 0},
+               {bytes.size() + 100, 10, 0}};
+  for (const Case& c : cases) {
+    std::string into(c.count, '\0');
+    ASSERT_EQ(file->readAt(c.offset, into.data(), c.count), c.read) << c.offset;
+    EXPECT_EQ(into.substr(0, c.read),
+              bytes.substr(std::min<std::size_t>(c.offset, bytes.size()), c.read));
+  }
+  // Reading at an offset leaves the front-to-back reading where it was.
+  EXPECT_EQ(source->next().substr(0, 5), "abcde");
+}
+
+TEST_F(RandomAccess, APipeIsReadFrontToBackOnly) {
+  const std::string fifo = root_ + "/callers.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  // Opened for writing too, so that opening it for reading does not wait.
+  const int keepOpen = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(keepOpen, 0);
+  const std::unique_ptr<ByteSource> source = hostFileSystem().openForReading(fifo);
+  EXPECT_EQ(source->randomAccess(), nullptr);
+  ::close(keepOpen);
+}
+
+TEST_F(RandomAccess, ReadersAreTheCpusTheProcessMayRunOn) {
+  std::ofstream(root_ + "/callers.log") << "x";
+  const std::unique_ptr<ByteSource> source =
+      hostFileSystem().openForReading(root_ + "/callers.log");
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(source->randomAccess()->concurrentReaders(), CPU_COUNT(&allowed));
+  // One CPU less, as taskset would leave.
+  if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one CPU only";
+  cpu_set_t fewer = allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &fewer)) {
+      CPU_CLR(cpu, &fewer);
+      break;
+    }
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof fewer, &fewer), 0);
+  const int readers = source->randomAccess()->concurrentReaders();
+  ::sched_setaffinity(0, sizeof allowed, &allowed);
+  EXPECT_EQ(readers, CPU_COUNT(&allowed) - 1);
+}
+
+}  // namespace
+}  // namespace orb

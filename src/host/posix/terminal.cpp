@@ -1,0 +1,227 @@
+#include "host/posix/terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "host/errors.h"
+#include "textio/cp437.h"
+#include "textio/line_editor.h"
+
+namespace orb {
+namespace {
+
+// Shared with the signal handlers, and changed only while those are held:
+// the terminal, its own settings and the editing ones, whether a line is
+// being read and whether the editing settings are on the terminal now.
+int terminal = -1;
+termios ownSettings{};
+termios editingSettings{};
+volatile sig_atomic_t lineBeingRead = 0;
+volatile sig_atomic_t editingSettingsOn = 0;
+// Set on SIGCONT while a line is read: the screen may have changed meanwhile.
+volatile sig_atomic_t continuedInLine = 0;
+
+termios editingFrom(const termios& own) {
+  termios editing = own;
+  // ISIG stays: Ctrl-C still interrupts and Ctrl-Z still stops.
+  editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  // Enter arrives as the CR it is.
+  editing.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  editing.c_cc[VMIN] = 1;
+  editing.c_cc[VTIME] = 0;
+  return editing;
+}
+
+sigset_t terminalSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
+  return set;
+}
+
+// Holds the signals whose handlers look at the shared state.
+class TerminalSignalsHeld {
+ public:
+  TerminalSignalsHeld() {
+    const sigset_t set = terminalSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~TerminalSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  TerminalSignalsHeld(const TerminalSignalsHeld&) = delete;
+  TerminalSignalsHeld& operator=(const TerminalSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// After a stop, or a continue: editing goes on with the settings the terminal
+// has now, which the shell or the user may have changed meanwhile.
+void resumeEditing() {
+  if (lineBeingRead == 0) return;
+  termios now{};
+  if (editingSettingsOn == 0 && ::tcgetattr(terminal, &now) == 0) {
+    ownSettings = now;
+    editingSettings = editingFrom(now);
+  }
+  if (::tcsetattr(terminal, TCSANOW, &editingSettings) == 0) editingSettingsOn = 1;
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  restoreTerminalSettings();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t justStop;
+  sigemptyset(&justStop);
+  sigaddset(&justStop, SIGTSTP);
+  ::pthread_sigmask(SIG_UNBLOCK, &justStop, nullptr);
+  ::raise(SIGTSTP);
+  // Continued; or not stopped at all, as in an orphaned process group.
+  ::pthread_sigmask(SIG_BLOCK, &justStop, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  resumeEditing();
+  errno = savedErrno;
+}
+
+// A continue after a stop that did not pass through onStop (SIGSTOP).
+void onContinue(int) {
+  const int savedErrno = errno;
+  if (lineBeingRead != 0) continuedInLine = 1;
+  resumeEditing();
+  errno = savedErrno;
+}
+
+void installStopHandlers() {
+  struct sigaction action {};
+  action.sa_mask = terminalSignals();
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = onStop;
+  ::sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = onContinue;
+  ::sigaction(SIGCONT, &action, nullptr);
+}
+
+[[noreturn]] void failReading(int error) {
+  failFromHostError(error, IoDirection::kRead, "", "read", "keyboard");
+}
+
+// The editing settings on the terminal for as long as it lives, the
+// terminal's own settings back however it ends.
+class LineEditing {
+ public:
+  explicit LineEditing(int descriptor) {
+    TerminalSignalsHeld held;
+    termios own{};
+    if (::tcgetattr(descriptor, &own) != 0) failReading(errno);
+    terminal = descriptor;
+    ownSettings = own;
+    editingSettings = editingFrom(own);
+    while (::tcsetattr(descriptor, TCSANOW, &editingSettings) != 0) {
+      if (errno != EINTR) failReading(errno);
+    }
+    editingSettingsOn = 1;
+    lineBeingRead = 1;
+  }
+  ~LineEditing() {
+    TerminalSignalsHeld held;
+    lineBeingRead = 0;
+    continuedInLine = 0;
+    restoreTerminalSettings();
+  }
+  LineEditing(const LineEditing&) = delete;
+  LineEditing& operator=(const LineEditing&) = delete;
+};
+
+class TerminalKeyboard : public ByteSource {
+ public:
+  TerminalKeyboard(int descriptor, ByteSink& echo, bool utf8)
+      : descriptor_(descriptor), echo_(echo), editor_(utf8), utf8_(utf8) {}
+
+  std::string_view next() override {
+    LineEditing editing(descriptor_);
+    editor_.reset();  // line() is the line being typed from here on
+    std::string shown;
+    for (;;) {
+      if (typed_.empty()) {
+        waitForKeys();
+        const ssize_t n = ::read(descriptor_, buffer_, sizeof buffer_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failReading(errno);
+        if (n == 0) return {};  // the terminal hung up
+        typed_ = {buffer_, static_cast<std::size_t>(n)};
+      }
+      // Keys typed past Enter wait in typed_ for the next line.
+      while (!typed_.empty()) {
+        const auto key = static_cast<unsigned char>(typed_.front());
+        typed_.remove_prefix(1);
+        if (editor_.feed(key, shown)) {
+          echo_.write(shown);
+          line_ = editor_.line();
+          line_ += "\r\n";
+          return line_;
+        }
+      }
+      if (!shown.empty()) echo_.write(shown);
+      shown.clear();
+    }
+  }
+
+ private:
+  // Continued after a stop (the shell has had the screen), the line typed so
+  // far is shown again. A read would be restarted and not return; poll does.
+  void waitForKeys() {
+    for (;;) {
+      if (continuedInLine != 0) {
+        continuedInLine = 0;
+        echo_.write(visibleOnConsole(editor_.line(),
+                                     utf8_ ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal));
+      }
+      pollfd keys{descriptor_, POLLIN, 0};
+      if (::poll(&keys, 1, -1) >= 0) return;
+      if (errno != EINTR) failReading(errno);
+    }
+  }
+
+  int descriptor_;
+  ByteSink& echo_;
+  LineEditor editor_;
+  bool utf8_;
+  char buffer_[512]{};
+  std::string_view typed_;
+  std::string line_;
+};
+
+}  // namespace
+
+// Asked when the console opens, before the program starts any thread.
+// NOLINTBEGIN(concurrency-mt-unsafe): the locale is set and read by one thread
+bool localeIsUtf8() {
+  const bool known = std::setlocale(LC_CTYPE, "") != nullptr;
+  const bool utf8 = known && std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, "C");
+  return utf8;
+}
+// NOLINTEND(concurrency-mt-unsafe)
+
+std::unique_ptr<ByteSource> openTerminalKeyboard(int descriptor, ByteSink& echo, bool utf8) {
+  installStopHandlers();
+  return std::make_unique<TerminalKeyboard>(descriptor, echo, utf8);
+}
+
+void restoreTerminalSettings() {
+  if (editingSettingsOn == 0) return;
+  ::tcsetattr(terminal, TCSANOW, &ownSettings);
+  editingSettingsOn = 0;
+}
+
+}  // namespace orb

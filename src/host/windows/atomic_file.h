@@ -1,0 +1,37 @@
+#pragma once
+// A file written under a temporary name beside its target and moved over it
+// only once complete and flushed. Destroyed uncommitted, it removes itself,
+// so the old file stays as it was whatever stops the writing. A read-only
+// target is refused.
+
+#include <string>
+#include <string_view>
+
+#include "host/windows/unique_handle.h"
+#include "textio/byte_stream.h"
+
+namespace orb {
+
+class AtomicFile : public ByteSink {
+ public:
+  // Fails as creating `shownName` would: an existing target the user may not
+  // write, a missing directory, a directory that takes no new file, a name
+  // too long for the host.
+  AtomicFile(const std::string& hostTarget, std::string_view shownName);
+  ~AtomicFile() override;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void write(std::string_view bytes) override;
+  void commit() override;
+
+ private:
+  std::string target_;
+  std::string temporary_;  // empty while the file has no name
+  std::string shownName_;
+  UniqueHandle handle_;
+  int interruptId_ = -1;
+  bool committed_ = false;
+};
+
+}  // namespace orb

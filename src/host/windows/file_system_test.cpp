@@ -1,0 +1,228 @@
+// The host file system on Windows, on real files: names, failure codes,
+// sharing and the safe replace.
+
+#include "host/file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/windows/unique_handle.h"
+#include "host/windows/wide_text.h"
+#include "textio/failure.h"
+
+namespace orb {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string readAll(ByteSource& source) {
+  std::string bytes;
+  for (std::string_view run = source.next(); !run.empty(); run = source.next()) bytes += run;
+  return bytes;
+}
+
+// The failure a call ends with; code 0 when it ends without one.
+template <typename Call>
+Failure failureOf(Call call) {
+  try {
+    call();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  return Failure{0, ""};
+}
+
+class WindowsFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("orbstats-" + std::to_string(::GetCurrentProcessId()) + "-" + test->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / L"display");
+  }
+  void TearDown() override { removeTree(L"\\\\?\\" + dir_.wstring()); }
+
+  // With the prefix, so that the long names go too (read-only ones included).
+  static void removeTree(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = ::FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (listing != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring entry = path + L"\\" + name;
+        ::SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          removeTree(entry);
+        } else {
+          ::DeleteFileW(entry.c_str());
+        }
+      } while (::FindNextFileW(listing, &found));
+      ::FindClose(listing);
+    }
+    ::RemoveDirectoryW(path.c_str());
+  }
+
+  // The program's name of a file in the scratch directory, in CP437.
+  std::string dosName(const std::wstring& relative) const {
+    return cp437OfUtf16((dir_ / relative).wstring());
+  }
+  fs::path at(const std::wstring& relative) const { return dir_ / relative; }
+
+  void replace(const std::wstring& relative, const std::string& bytes) {
+    auto sink = hostFileSystem().createReplacement(dosName(relative));
+    sink->write(bytes);
+    sink->commit();
+  }
+
+  // No temporary file is ever left behind.
+  void expectOnly(const fs::path& directory, std::vector<std::wstring> names) {
+    std::vector<std::wstring> found;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      found.push_back(entry.path().filename().wstring());
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, names);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WindowsFiles, AReplacementIsReadBackByteForByte) {
+  const std::string bytes("line\r\nlone LF\nctrl-z \x1a after\xff\0end", 32);
+  writeBytes(at(L"display\\MyStats.bbs"), "an old bulletin");
+  replace(L"display\\MyStats.bbs", bytes);
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), bytes);
+  EXPECT_EQ(readAll(*hostFileSystem().openForReading(dosName(L"display\\MyStats.bbs"))), bytes);
+  expectOnly(dir_ / L"display", {L"MyStats.bbs"});
+}
+
+TEST_F(WindowsFiles, FailureCodes) {
+  writeBytes(at(L"display\\locked.bbs"), "old");
+  ::SetFileAttributesW(at(L"display\\locked.bbs").c_str(), FILE_ATTRIBUTE_READONLY);
+  const struct Case {
+    bool create;
+    std::wstring name;
+    int code;
+  } cases[] = {
+      {false, L"missing.log", 2},
+      {false, L"mwork\\callers.log", 3},
+      {true, L"nowhere\\MyStats.bbs", 3},
+      {false, L"display", 5},  // a directory
+      {true, L"display", 5},
+      {true, L"display\\locked.bbs", 5},
+  };
+  for (const Case& c : cases) {
+    const std::string name = dosName(c.name);
+    const Failure failure = failureOf([&] {
+      if (c.create) {
+        hostFileSystem().createReplacement(name);
+      } else {
+        hostFileSystem().openForReading(name);
+      }
+    });
+    EXPECT_EQ(failure.code, c.code) << c.name;
+    EXPECT_EQ(failure.location, (c.create ? "create " : "open ") + name) << c.name;
+  }
+  EXPECT_EQ(readBytes(at(L"display\\locked.bbs")), "old");
+  expectOnly(dir_ / L"display", {L"locked.bbs"});
+}
+
+TEST_F(WindowsFiles, AReplacementNotCommittedLeavesTheOldFile) {
+  writeBytes(at(L"OrbStats.CFG"), "old");
+  {
+    auto sink = hostFileSystem().createReplacement(dosName(L"OrbStats.CFG"));
+    sink->write("new, never finished");
+  }
+  EXPECT_EQ(readBytes(at(L"OrbStats.CFG")), "old");
+  expectOnly(dir_, {L"OrbStats.CFG", L"display"});
+}
+
+TEST_F(WindowsFiles, ATargetMadeReadOnlyMeanwhileIsNotReplaced) {
+  writeBytes(at(L"display\\MyStats.bbs"), "old");
+  {
+    auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+    sink->write("new");
+    ::SetFileAttributesW(at(L"display\\MyStats.bbs").c_str(), FILE_ATTRIBUTE_READONLY);
+    const Failure failure = failureOf([&] { sink->commit(); });
+    EXPECT_EQ(failure.code, 5);
+    EXPECT_EQ(failure.location, "close " + dosName(L"display\\MyStats.bbs"));
+  }
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old");
+  expectOnly(dir_ / L"display", {L"MyStats.bbs"});
+}
+
+TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
+  writeBytes(at(L"display\\MyStats.bbs"), "old");
+  // The BBS shows the bulletin with a handle that allows no deletion.
+  const UniqueHandle shown(::CreateFileW(at(L"display\\MyStats.bbs").c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         0, nullptr));
+  ASSERT_TRUE(shown.valid());
+  {
+    auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+    sink->write("new");
+    EXPECT_EQ(failureOf([&] { sink->commit(); }).code, 5);
+  }
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old");
+  expectOnly(dir_ / L"display", {L"MyStats.bbs"});
+}
+
+TEST_F(WindowsFiles, TheCallersLogIsReadWhileANodeWritesIt) {
+  fs::create_directories(at(L"mwork"));
+  // A node appending to the log lets others read and write, but not delete.
+  const UniqueHandle node(::CreateFileW(at(L"mwork\\callers.log").c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, 0,
+                                        nullptr));
+  ASSERT_TRUE(node.valid());
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(node.get(), "*\r\n", 3, &written, nullptr));
+  auto log = hostFileSystem().openForReading(dosName(L"mwork\\callers.log"));
+  EXPECT_EQ(readAll(*log), "*\r\n");
+}
+
+TEST_F(WindowsFiles, NamesAreCodePage437AndLongOnesAreNotCut) {
+  replace(L"display\\Z\u00FCrich.bbs", "x");
+  // The CP437 name 0x81 is the file "Zürich.bbs".
+  EXPECT_EQ(readAll(*hostFileSystem().openForReading(dosName(L"display") + "\\Z\x81rich.bbs")),
+            "x");
+  expectOnly(dir_ / L"display", {L"Z\u00FCrich.bbs"});
+
+  std::wstring deep = L"display";
+  while ((dir_ / deep).wstring().size() < 300) deep += L"\\" + std::wstring(60, L'd');
+  ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + dir_.wstring()).c_str(), nullptr) ||
+              ::GetLastError() == ERROR_ALREADY_EXISTS);
+  std::wstring made = L"\\\\?\\" + dir_.wstring();
+  for (std::size_t start = 0; start < deep.size();) {
+    const std::size_t end = std::min(deep.find(L'\\', start), deep.size());
+    made += L"\\" + deep.substr(start, end - start);
+    ::CreateDirectoryW(made.c_str(), nullptr);
+    start = end + 1;
+  }
+  const std::string longName = dosName(deep + L"\\MyStats.bbs");
+  ASSERT_GT(longName.size(), 300u);
+  replace(deep + L"\\MyStats.bbs", "deep");
+  EXPECT_EQ(readAll(*hostFileSystem().openForReading(longName)), "deep");
+}
+
+}  // namespace
+}  // namespace orb

@@ -1,0 +1,60 @@
+// On Windows the program's DOS names are Windows names already: drive letters,
+// "\" and "/" and letter case are left to the system. Only the characters
+// change, from code page 437 to Unicode.
+
+#include "host/host_path.h"
+
+#include <windows.h>
+
+#include "host/windows/wide_text.h"
+#include "host/windows/win32_path.h"
+
+namespace orb {
+namespace {
+
+constexpr std::size_t kLongestPlainName = MAX_PATH - 1;
+
+bool startsWith(std::wstring_view text, std::wstring_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::wstring fullPathOf(const std::wstring& path) {
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  return full;
+}
+
+}  // namespace
+
+std::string hostPathFor(std::string_view dosName) {
+  return utf8OfUtf16(utf16OfCp437(dosName));
+}
+
+std::string hostDirectoryOf(const std::string& hostPath) {
+  const auto separator = hostPath.find_last_of("\\/");
+  if (separator == std::string::npos) {
+    // "C:name" lies in the current directory of drive C.
+    if (hostPath.size() >= 2 && hostPath[1] == ':') return hostPath.substr(0, 2);
+    return ".";
+  }
+  // The root keeps its separator: "C:\x" lies in "C:\", "\x" in "\".
+  const bool root = separator == 0 || (separator == 2 && hostPath[1] == ':');
+  return hostPath.substr(0, root ? separator + 1 : separator);
+}
+
+std::wstring win32PathOf(const std::string& hostPath) {
+  const std::wstring path = utf16OfUtf8(hostPath);
+  if (path.size() <= kLongestPlainName || startsWith(path, L"\\\\?\\")) return path;
+  // The prefix turns off the system's own clean-up of a name, so it is done
+  // first: "/" to "\", "." and "..", the drive's current directory.
+  const std::wstring full = fullPathOf(path);
+  if (startsWith(full, L"\\\\?\\") || startsWith(full, L"\\\\.\\")) return full;
+  if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+}  // namespace orb

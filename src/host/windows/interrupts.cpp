@@ -1,0 +1,74 @@
+#include "host/interrupts.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "host/windows/win32_path.h"
+#include "host/windows/windows_console.h"
+
+namespace orb {
+namespace {
+
+// The handler runs on a thread of its own, so holds are a lock: it waits for
+// the one that stands, and once it has the lock it never lets go.
+CRITICAL_SECTION& holdLock() {
+  static CRITICAL_SECTION lock;
+  static const bool ready = (::InitializeCriticalSection(&lock), true);
+  (void)ready;
+  return lock;
+}
+
+// However many there are; guarded by holdLock(). The handler is an ordinary
+// thread, so a map is safe to walk there once it holds the lock.
+std::map<int, std::wstring> temporaryFiles;
+int nextTemporaryFile = 0;
+
+// Ctrl-C and Ctrl-Break end the program with "^C", a line end and 255; a
+// closed console window, a logoff or a shutdown end it too, without the text.
+// Temporary files go first; a file still open was made with delete sharing,
+// and goes when the process closes it.
+BOOL WINAPI onControlEvent(DWORD event) {
+  ::EnterCriticalSection(&holdLock());
+  for (const auto& [id, file] : temporaryFiles) ::DeleteFileW(file.c_str());
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) writeOnStandardOutput("^C\r\n");
+  restoreHostConsole();
+  // Not ExitProcess: that would run the library's clean-up while the main
+  // thread may stand in the middle of it.
+  ::TerminateProcess(::GetCurrentProcess(), 255);
+  return TRUE;
+}
+
+}  // namespace
+
+// The console device puts back what it changed itself, colours included, so
+// there is nothing to write here for a console that was given colours.
+void installInterruptHandlers(bool) {
+  holdLock();
+  ::SetConsoleCtrlHandler(onControlEvent, TRUE);
+}
+
+int rememberTemporaryFile(const std::string& hostPath) {
+  std::wstring path = win32PathOf(hostPath);
+  InterruptsHeld held;
+  const int id = nextTemporaryFile++;
+  temporaryFiles.emplace(id, std::move(path));
+  return id;
+}
+
+void forgetTemporaryFile(int id) {
+  if (id < 0) return;
+  InterruptsHeld held;
+  temporaryFiles.erase(id);
+}
+
+InterruptsHeld::InterruptsHeld() {
+  ::EnterCriticalSection(&holdLock());
+}
+
+InterruptsHeld::~InterruptsHeld() {
+  ::LeaveCriticalSection(&holdLock());
+}
+
+}  // namespace orb

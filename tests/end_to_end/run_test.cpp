@@ -1,0 +1,331 @@
+// `OrbStats r` on a BBS directory: the display files it writes, the screen
+// it shows, and how each failure ends.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "bbs_directory.h"
+#include "display_helpers.h"
+#include "log/parallel_scan.h"
+
+namespace orb::end_to_end {
+namespace {
+
+const std::string kUsage =
+    "\r\n\r\n" + std::string(34, ' ') + "Orb Software\r\n\r\n" + std::string(36, ' ') +
+    "presents\r\n\r\n" + std::string(33, ' ') + "Orb SysOp Stats\r\n\r\n\r\n\r\n" +
+    std::string(21, ' ') + " Please enter <C> to configure OrbStats\r\n" + std::string(21, ' ') +
+    " Pelase enter <R> to run OrbStats.     \r\n\r\n" + std::string(31, ' ') +
+    " Example |  OrbStats c\r\n\r\nThanks for using Orb SysOp Stats!!!!\r\n";
+
+TEST_F(BbsDirectory, UsageScreenForOtherArguments) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"x"}, {"/r"}, {"-c"}, {""}}) {
+    const ProgramRun result = run(arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, kUsage);
+  }
+}
+
+TEST_F(BbsDirectory, RunWritesBothDisplayFilesForY) {
+  ::umask(022);
+  const ProgramRun result = run({"r"}, "", [] { ::umask(027); });
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.output.find("Preparing statistics for CALLERS.LOG  01/02/99  to  01/03/99\r\n"),
+            std::string::npos);
+  EXPECT_NE(result.output.find("Now generating ANSI display . . . \r\n\r\nStats files complete.\r\n"
+                               "\r\nThanks for using Orb SysOp Stats!!!!\r\n"),
+            std::string::npos);
+  const std::string ascii = readFile(bbsFile());
+  EXPECT_NE(ascii.find("Node 1 :     1"), std::string::npos);
+  EXPECT_EQ(testing::withoutColourSequences(readFile(ansFile())), ascii + "\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(bbsFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);  // 0666 less the umask
+  EXPECT_EQ(listDirectory(display()), (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
+}
+
+TEST_F(BbsDirectory, OnlyTheAsciiFileUnlessExactlyY) {
+  for (const char* flag : {"y", "Yes", ""}) {
+    configure(flag);
+    const ProgramRun result = run({"run"});
+    EXPECT_EQ(result.exitCode, 0) << flag;
+    EXPECT_TRUE(fileExists(bbsFile())) << flag;
+    EXPECT_FALSE(fileExists(ansFile())) << flag;
+    EXPECT_NE(
+        result.output.find("Now generating ASCII display ...\r\n\r\n\r\nStats files complete."),
+        std::string::npos);
+  }
+}
+
+TEST_F(BbsDirectory, FindsNamesWhateverTheirCase) {
+  ::rename((bbs() + "/mwork").c_str(), (bbs() + "/MWORK").c_str());
+  ::rename((bbs() + "/MWORK/callers.log").c_str(), (bbs() + "/MWORK/CALLERS.LOG").c_str());
+  ::rename(config().c_str(), (root_ + "/orbstats.cfg").c_str());
+  writeFile(display() + "/MYSTATS.BBS", "old");
+  EXPECT_EQ(run({"r"}).exitCode, 0);
+  EXPECT_EQ(listDirectory(display()), (std::vector<std::string>{"MYSTATS.BBS", "MyStats.ans"}));
+  EXPECT_NE(readFile(display() + "/MYSTATS.BBS"), "old");
+}
+
+// A BBS run under a DOS emulator: the configuration says C:\TRIBBS, and the
+// host directory mounted as drive C: is named in the environment.
+TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
+  const std::string drive = root_ + "/dos/c";
+  ::mkdir((root_ + "/dos").c_str(), 0777);
+  ::mkdir(drive.c_str(), 0777);
+  ASSERT_EQ(::rename(bbs().c_str(), (drive + "/TRIBBS").c_str()), 0);
+  ::rename((drive + "/TRIBBS/mwork").c_str(), (drive + "/TRIBBS/MWORK").c_str());
+  ::rename((drive + "/TRIBBS/display").c_str(), (drive + "/TRIBBS/DISPLAY").c_str());
+  for (const char* bbsPath : {"C:\\TRIBBS", "c:\\tribbs"}) {
+    writeFile(config(), std::string(bbsPath) + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+    ProgramOptions options;
+    options.directory = root_;
+    options.arguments = {"r"};
+    options.environment = {"ORBSTATS_DRIVE_C=" + drive};
+    const ProgramRun result = testing::runProgram(options);
+    EXPECT_EQ(result.exitCode, 0) << bbsPath << "\n" << result.output;
+    EXPECT_EQ(listDirectory(drive + "/TRIBBS/DISPLAY"),
+              (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}))
+        << bbsPath;
+    EXPECT_NE(readFile(drive + "/TRIBBS/DISPLAY/MyStats.bbs").find("Node 1 :     1"),
+              std::string::npos);
+    testing::removeTree(drive + "/TRIBBS/DISPLAY/MyStats.bbs");
+    testing::removeTree(drive + "/TRIBBS/DISPLAY/MyStats.ans");
+  }
+  // Without the variable the drive is dropped and \TRIBBS is looked for at the root.
+  if (fileExists("/TRIBBS") || fileExists("/tribbs")) GTEST_SKIP() << "this host has a /TRIBBS";
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.output, "\r\n\r\nRuntime error 003 at open c:\\tribbs\\mwork\\callers.log.\r\n");
+}
+
+struct MissingCase {
+  const char* what;
+  std::string removed;  // under the scratch directory
+  int code;
+  std::string report;  // with BBS standing for the BBS directory
+  bool bannerShown;
+};
+
+// Named by what the case is, in the test list and in failures.
+void PrintTo(const MissingCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class MissingFilesAndDirectories : public BbsDirectory,
+                                   public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingFilesAndDirectories, EndWithTheirRuntimeError) {
+  const MissingCase& c = GetParam();
+  const std::string cfg = readFile(config());
+  testing::removeTree(root_ + "/" + c.removed);
+  const std::string report = withBbs(c.report, bbs());
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, c.code);
+  ASSERT_GE(result.output.size(), report.size());
+  EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
+  if (!c.bannerShown) {
+    EXPECT_EQ(result.output, "\r\n\r\n" + report);
+  }
+  if (c.code == 3) {
+    EXPECT_EQ(readFile(config()), cfg);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BbsDirectory, MissingFilesAndDirectories,
+    ::testing::Values(MissingCase{"configuration", "OrbStats.CFG", 2,
+                                  "Runtime error 002 at open OrbStats.CFG.\r\n", false},
+                      MissingCase{"callers log", "bbs/mwork/callers.log", 2,
+                                  "Runtime error 002 at open BBS\\mwork\\callers.log.\r\n", false},
+                      MissingCase{"mwork directory", "bbs/mwork", 3,
+                                  "Runtime error 003 at open BBS\\mwork\\callers.log.\r\n", false},
+                      MissingCase{"display directory", "bbs/display", 3,
+                                  "Now generating ASCII display ...\r\nRuntime error 003 at create "
+                                  "BBS\\display\\MyStats.bbs.\r\n",
+                                  true}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) { return caseName(info.param.what); });
+
+TEST_F(BbsDirectory, AFullScreenDeviceIsADiskWriteError) {
+  ProgramOptions options;
+  options.directory = root_;
+  options.arguments = {"r"};
+  options.outputPath = "/dev/full";
+  const ProgramRun result = testing::runProgram(options);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(listDirectory(display()), std::vector<std::string>{});  // ended at its first line
+}
+
+TEST_F(BbsDirectory, NoFileHandleLeft) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
+#ifdef ORB_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime itself needs file handles the limit takes away";
+#endif
+  const ProgramRun result = run({"r"}, "", [] {
+    const rlimit limit{4, 4};  // standard streams and OrbStats.CFG
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  });
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_NE(result.output.find("Runtime error 004 at open "), std::string::npos);
+}
+
+// Address space limits from far too little upwards: at each the program does
+// not start at all (the loader fails), or ends with 203 and its report with
+// the old display files in place and no temporary file, or completes; never a
+// crash or std::terminate's abort. Some limit must give 203.
+TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
+#ifdef ORB_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime needs far more address space than any limit here";
+#endif
+  writeFile(bbsFile(), "old bulletin");
+  const std::string report = "Runtime error 203 at allocate memory.\r\n";
+  std::vector<std::string> bulletinsAfter203;
+  int outOfMemory = 0;
+  bool completed = false;
+  for (rlim_t limit = 1 << 20; !completed && limit < (rlim_t{256} << 20); limit += 32 << 10) {
+    const ProgramRun result = run({"r"}, "", [limit] {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, STDERR_FILENO);  // the loader's complaints
+      const rlimit memory{limit, limit};
+      ::setrlimit(RLIMIT_AS, &memory);
+    });
+    if (result.output.empty()) continue;  // the program never started
+    ASSERT_EQ(result.signal, 0) << limit;
+    if (result.exitCode == 0) {
+      completed = true;
+      break;
+    }
+    ASSERT_EQ(result.exitCode, 203) << limit << result.output;
+    ++outOfMemory;
+    ASSERT_GE(result.output.size(), report.size());
+    EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report) << limit;
+    bulletinsAfter203.push_back(readFile(bbsFile()));
+    expectNoTemporaryFiles();
+  }
+  ASSERT_TRUE(completed);
+  EXPECT_GT(outOfMemory, 0);
+  // Each time the bulletin was the old one or a whole new one.
+  const std::string ascii = readFile(bbsFile());
+  for (const std::string& bulletin : bulletinsAfter203) {
+    EXPECT_TRUE(bulletin == "old bulletin" || bulletin == ascii) << bulletin.size();
+  }
+}
+
+// A BBS directory of 245 characters: every name made from it goes past 255
+// characters and is used whole. Cut, both display files were "display\M" and
+// the log "mwork\cal".
+TEST_F(BbsDirectory, NamesFromALongBbsDirectoryAreNotCut) {
+  const std::string longBbs =
+      root_ + "/" + std::string(110, 'L') + "/" + std::string(245 - root_.size() - 112, 'B');
+  ASSERT_EQ(longBbs.size(), 245u);
+  std::filesystem::create_directories(longBbs + "/mwork");
+  std::filesystem::create_directories(longBbs + "/display");
+  writeFile(longBbs + "/mwork/callers.log", kLog);
+  writeFile(longBbs + "/mwork/cal", "*\r\n     05/05/95 13:45  9600    1  Decoy\r\n");
+  writeFile(config(), longBbs + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("01/02/99  to  01/03/99"), std::string::npos);
+  EXPECT_EQ(listDirectory(longBbs + "/display"),
+            (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
+  const std::string ascii = readFile(longBbs + "/display/MyStats.bbs");
+  EXPECT_NE(ascii.find("Node 1 :     1"), std::string::npos);
+  EXPECT_EQ(testing::withoutColourSequences(readFile(longBbs + "/display/MyStats.ans")),
+            ascii + "\r\n");
+}
+
+// A name the host cannot hold fails with the host's own error at the create,
+// and the old file stays.
+TEST_F(BbsDirectory, ANameTooLongForTheHostFailsWithItsError) {
+  const std::string statsName(252, 'S');  // 256 characters with ".bbs"
+  writeFile(config(), bbs() + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + statsName + "\r\nY\r\n");
+  writeFile(bbsFile(), "old bulletin");
+  const ProgramRun result = run({"r"});
+  EXPECT_EQ(result.exitCode, ENAMETOOLONG);
+  const std::string report = "Now generating ASCII display ...\r\nRuntime error 036 at create " +
+                             bbs() + "\\display\\" + statsName + ".bbs.\r\n";
+  ASSERT_GE(result.output.size(), report.size());
+  EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
+  EXPECT_EQ(listDirectory(display()), std::vector<std::string>{"MyStats.bbs"});
+  EXPECT_EQ(readFile(bbsFile()), "old bulletin");
+}
+
+TEST_F(BbsDirectory, ALongLogCountsAsWhenReadFrontToBack) {
+  // Past the size from which the scan is split over the CPUs, with calls
+  // whose decoders keep the values before them.
+  std::string log;
+  const std::string calls[] = {
+      kLog,
+      "*\r\n     01/04/99 1x:00  7200    x  Bob\r\n    Read bulletin 1\r\n",
+      "*\r\n     12/30/98 23:59  14400    3  Sue\r\n    New user added\r\n",
+      "*\r\n*\r\n*\r\n    Requested chat\r\n",
+  };
+  for (std::uint32_t state = 3; log.size() < (6u << 20);) {
+    state = state * 1664525u + 1013904223u;
+    log += calls[(state >> 8) % std::size(calls)];
+  }
+  ASSERT_GT(scanSplitFor(log.size(), 2).threads, 1);
+  const std::string logPath = bbs() + "/mwork/callers.log";
+  writeFile(logPath, log);
+  const ProgramRun split = run({"r"});
+  EXPECT_EQ(split.exitCode, 0);
+  const std::string splitAscii = readFile(bbsFile()), splitAnsi = readFile(ansFile());
+
+  // The same bytes through a pipe, which the program reads front to back.
+  ::unlink(logPath.c_str());
+  ASSERT_EQ(::mkfifo(logPath.c_str(), 0666), 0);
+  ProgramOptions options;
+  options.directory = root_;
+  options.arguments = {"r"};
+  testing::RunningProgram running = testing::startProgram(options);
+  const int writer = ::open(logPath.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  for (std::size_t at = 0; at < log.size();) {
+    const ssize_t n = ::write(writer, log.data() + at, log.size() - at);
+    ASSERT_GT(n, 0);
+    at += static_cast<std::size_t>(n);
+  }
+  ::close(writer);
+  const ProgramRun frontToBack = testing::finishProgram(running);
+  EXPECT_EQ(frontToBack.exitCode, 0);
+  EXPECT_EQ(split.output, frontToBack.output);
+  EXPECT_EQ(splitAscii, readFile(bbsFile()));
+  EXPECT_EQ(splitAnsi, readFile(ansFile()));
+  EXPECT_NE(splitAscii.find("Node 2 : "), std::string::npos);
+}
+
+TEST_F(BbsDirectory, CtrlCDuringTheScanKeepsTheOldDisplayFiles) {
+  if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
+  writeFile(bbsFile(), "old bulletin");
+  // A log that never ends: the program is still scanning when Ctrl-C comes.
+  const std::string log = bbs() + "/mwork/callers.log";
+  ::unlink(log.c_str());
+  ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0);
+  ProgramOptions options;
+  options.directory = root_;
+  options.arguments = {"r"};
+  testing::RunningProgram running = testing::startProgram(options);
+  const int writer = ::open(log.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  for (int i = 0; i < 1000; ++i) ASSERT_GT(::write(writer, kLog.data(), kLog.size()), 0);
+  ::kill(running.pid, SIGINT);
+  const ProgramRun result = testing::finishProgram(running);
+  ::close(writer);
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.output.substr(result.output.size() - 4), "^C\r\n");
+  EXPECT_EQ(result.output.find("Stats files complete."), std::string::npos);
+  EXPECT_EQ(readFile(bbsFile()), "old bulletin");
+  expectNoTemporaryFiles();
+}
+
+}  // namespace
+}  // namespace orb::end_to_end
