@@ -107,7 +107,8 @@ class BlockLineCursor {
   ORB_INLINE const char* nextLineEnd() {
     const auto at = static_cast<std::size_t>(p_ - base_);
     for (;;) {
-      std::size_t from = at - crBlock_;
+      // Past blocks with no CR the position may lie before the first one.
+      std::size_t from = at > crBlock_ ? at - crBlock_ : 0;
       if (from < 2 * kMaskBytes) {
         const bool onward = from >= kMaskBytes;
         const std::uint64_t third = crsAt(crBlock_ + 2 * kMaskBytes);

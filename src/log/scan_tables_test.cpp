@@ -121,13 +121,17 @@ TEST(BlockLineCursor, ReadsAsTheReaderAcrossBlocks) {
   };
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
-    for (int i = 0; i < 2000; ++i) bytes += " \r\nxy"[next(next(2) == 0 ? 5 : 2)];
+    for (int i = 0; i < 2000; ++i) {
+      bytes += " \r\nxy"[next(next(2) == 0 ? 5 : 2)];
+      // Now and then a line longer than a block, or than two.
+      if (next(40) == 0) bytes += std::string(next(300), next(2) == 0 ? ' ' : 'x');
+    }
     bytes += std::string(8, '\r');
     TextReader reader;
     testing::openReader(reader, bytes, 1);
     BlockLineCursor cursor(bytes.data(), bytes.data() + bytes.size());
     Text<8> fromCursor, fromReader;
-    for (std::size_t at = 0; at < 2000;
+    for (std::size_t at = 0; at < bytes.size() - 8;
          at = static_cast<std::size_t>(cursor.position() - bytes.data())) {
       ASSERT_EQ(cursor.atEndOfLine(), reader.atEndOfLine()) << round << " at " << at;
       switch (next(5)) {
