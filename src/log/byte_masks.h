@@ -45,7 +45,7 @@ inline unsigned byteMaskOfWord(std::uint64_t word, unsigned char byte) {
 
 inline std::uint64_t portableByteMask(const char* at, char byte) {
   std::uint64_t mask = 0;
-  for (int i = 0; i < 8; ++i) {
+  for (std::size_t i = 0; i < 8; ++i) {
     mask |= std::uint64_t{byteMaskOfWord(wordAt(at + 8 * i), static_cast<unsigned char>(byte))}
             << (8 * i);
   }
@@ -56,7 +56,7 @@ inline std::uint64_t portableByteMask(const char* at, char byte) {
 inline std::uint64_t byteMask(const char* at, char byte) {
 #if defined(ORB_BYTE_MASKS_SSE2)
   const __m128i b = _mm_set1_epi8(byte);
-  auto part = [&](int i) {
+  auto part = [&](std::size_t i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
     return static_cast<std::uint64_t>(
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, b))));
@@ -65,7 +65,7 @@ inline std::uint64_t byteMask(const char* at, char byte) {
 #elif defined(ORB_BYTE_MASKS_NEON)
   const uint8x16_t b = vdupq_n_u8(static_cast<unsigned char>(byte));
   const uint8x16_t bits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-  auto part = [&](int i) {
+  auto part = [&](std::size_t i) {
     const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const unsigned char*>(at + 16 * i));
     return vandq_u8(vceqq_u8(bytes, b), bits);
   };

@@ -38,11 +38,11 @@ TEST(EventTable, CountingByColumnsIsCountingByTheRules) {
     for (int column7 = 0; column7 < 256; ++column7) {
       if (column5 == '\r' || column7 == '\r' || column5 == 26 || column7 == 26) continue;
       for (const std::string& tail : tails) {
-        std::string line = "x  ";
+        std::string line = " x  ";
         line += static_cast<char>(column5);
-        line += "/";
+        line += '/';
         line += static_cast<char>(column7);
-        line = " " + line + tail;
+        line += tail;
         const std::string log = line + "\r\n";
         CallStats fromColumns;
         if (!scan::countEventLineByColumns(log.data(), log.data() + line.size(), fromColumns))
@@ -76,6 +76,7 @@ TEST(BaudTable, EveryEntryIsTheRuleOfItsCharacters) {
       Probe probe{static_cast<char>(second)};
       int byRule = 7;
       scan::decodeBaudRule(static_cast<char>(first), probe, byRule);
+      // NOLINTNEXTLINE(bugprone-signed-char-misuse): the table holds kKeep (-1) and codes 0 to 10
       const int code = kBaudTable.code[kBaudTable.row[first]][second];
       ASSERT_EQ(kBaudTable.readsSecond[first], probe.taken) << first;
       ASSERT_EQ(code == scan::BaudTable::kKeep ? 7 : code, byRule) << first << ", " << second;
