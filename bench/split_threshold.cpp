@@ -62,16 +62,12 @@ int main(int argc, char** argv) {
     const double one = bestSeconds([&] {
       orb::TextReader reader;
       reader.openOnSource(std::make_unique<FrontToBack>(files.openForReading(path)), "log");
-      orb::resetCallStats(stats);
-      orb::scanCallersLog(reader, stats);
+      stats = orb::scanCallersLog(reader);
     });
     orb::ScanSplit split;
     split.threads = cpus;
     split.chunkBytes = (log.size() + cpus - 1) / cpus;
-    const double many = bestSeconds([&] {
-      orb::resetCallStats(stats);
-      orb::scanCallersLogSplit(log, stats, split);
-    });
+    const double many = bestSeconds([&] { stats = orb::scanCallersLogSplit(log, split); });
     std::printf("%6llu KiB %9.3f ms %9.3f ms %7.2fx\n", static_cast<unsigned long long>(size >> 10),
                 one * 1e3, many * 1e3, one / many);
   }

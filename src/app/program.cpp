@@ -20,12 +20,12 @@ Mode modeFor(std::string_view firstArgument) {
   return Mode::kUsage;
 }
 
-void runStatistics(Console& console, FileSystem& files, CallStats& stats) {
+void runStatistics(Console& console, FileSystem& files) {
   StatsConfig config;
   TextReader callersLog;
   loadConfigAndOpenLog(files, config, callersLog);
   showRunBanner(console);
-  scanCallersLog(callersLog, stats);
+  const CallStats stats = scanCallersLog(callersLog);
   showDateRange(console, stats.firstDate, stats.lastDate);
   // Both files are written and on the disk before either takes its place, so
   // a failure never leaves a new bulletin beside an old one.
@@ -46,15 +46,12 @@ void runOrbStats(std::string_view firstArgument, Console& console, FileSystem& f
   console.screen.endLine();
   console.screen.endLine();
 
-  CallStats stats;
-  resetCallStats(stats);
-
   switch (modeFor(firstArgument)) {
     case Mode::kConfigure:
       runConfigureDialog(console, files);
       break;
     case Mode::kRun:
-      runStatistics(console, files, stats);
+      runStatistics(console, files);
       break;
     case Mode::kUsage:
       showUsageScreen(console);

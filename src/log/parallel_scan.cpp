@@ -237,11 +237,10 @@ ScanSplit scanSplitFor(std::uint64_t size, int cpus) {
   return split;
 }
 
-void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split,
-                         const StartThread& startThread) {
-  stats.totalCalls = 0;
-  stats.firstDate = DateText("12/31/99");
-  stats.lastDate = DateText("00/00/00");
+CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& split,
+                              const StartThread& startThread) {
+  CallStats stats;
+  stats.lastDate = DateText(kLastDateAtStart);
   const std::uint64_t size = log.size();
   const std::vector<std::uint64_t> anchors =
       scan::findAnchors(log, size, std::max<std::uint64_t>(split.chunkBytes, 1));
@@ -303,6 +302,7 @@ void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const 
     scan::join(stats, in, chunks[chunk]);
   }
   scan::setDates(stats, in.firstDate, in.dateText);
+  return stats;
 }
 
 }  // namespace orb

@@ -180,9 +180,7 @@ TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
     const testing::MemoryRandomAccess file(log, cpus);
     TextReader reader;
     reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
-    CallStats stats;
-    resetCallStats(stats);
-    scanCallersLog(reader, stats);
+    const CallStats stats = scanCallersLog(reader);
     EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs";
     // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
     const int piecesFrontToBack = static_cast<int>(log.size() >> 12);
@@ -206,10 +204,8 @@ TEST(SplitScan, AFailedReadEndsTheScanWithItsFailure) {
     }
   };
   const FailingHalfway file(longLog(1 << 20));
-  CallStats stats;
-  resetCallStats(stats);
   try {
-    scanCallersLogSplit(file, stats, ScanSplit{4, 1 << 16, 1 << 12});
+    scanCallersLogSplit(file, ScanSplit{4, 1 << 16, 1 << 12});
     ADD_FAILURE() << "the scan went on";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code, kReadFault);
@@ -233,9 +229,7 @@ TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
       return std::thread(std::move(body));
     };
     const testing::MemoryRandomAccess file(log);
-    CallStats stats;
-    resetCallStats(stats);
-    scanCallersLogSplit(file, stats, ScanSplit{8, 1 << 14, 1 << 12}, refuseSome);
+    const CallStats stats = scanCallersLogSplit(file, ScanSplit{8, 1 << 14, 1 << 12}, refuseSome);
     EXPECT_EQ(differences(stats, sequential), "") << "every " << every << "th start refused";
     EXPECT_GT(refused, 0);
   }
@@ -254,10 +248,7 @@ TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
     return std::thread(std::move(body));
   };
   const FailingHalfway failing(log);
-  CallStats stats;
-  resetCallStats(stats);
-  EXPECT_THROW(scanCallersLogSplit(failing, stats, ScanSplit{8, 1 << 14, 1 << 12}, refuseThird),
-               Failure);
+  EXPECT_THROW(scanCallersLogSplit(failing, ScanSplit{8, 1 << 14, 1 << 12}, refuseThird), Failure);
 }
 
 }  // namespace

@@ -145,9 +145,7 @@ TEST_F(RandomAccess, ALongLogOnDiskSplitCountsAsOnePass) {
   if (scanSplitFor(file->size(), file->concurrentReaders()).threads < 2) {
     GTEST_SKIP() << "one CPU only: the log is not split";
   }
-  CallStats stats;
-  resetCallStats(stats);
-  scanCallersLog(reader, stats);
+  const CallStats stats = scanCallersLog(reader);
   EXPECT_TRUE(stats == fuzz::scanBytes(log, 0));
   EXPECT_GT(stats.totalCalls, 0);
 }
