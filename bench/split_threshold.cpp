@@ -12,6 +12,7 @@
 
 #include "callers_log_generator.h"
 #include "host/file_system.h"
+#include "host/processors.h"
 #include "log/parallel_scan.h"
 #include "log/scanner.h"
 #include "textio/text_reader.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<orb::ByteSource> file = files.openForReading(path);
     const orb::RandomAccessSource& log = *file->randomAccess();
-    const int cpus = log.concurrentReaders();
+    const int cpus = orb::processorsAvailable();
     orb::CallStats stats;
     const double one = bestSeconds([&] {
       orb::TextReader reader;
@@ -71,7 +72,6 @@ int main(int argc, char** argv) {
     std::printf("%6llu KiB %9.3f ms %9.3f ms %7.2fx\n", static_cast<unsigned long long>(size >> 10),
                 one * 1e3, many * 1e3, one / many);
   }
-  std::printf("(split over %d CPUs)\n",
-              files.openForReading(path)->randomAccess()->concurrentReaders());
+  std::printf("(split over %d CPUs)\n", orb::processorsAvailable());
   return 0;
 }

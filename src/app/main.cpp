@@ -8,6 +8,7 @@
 #include "host/console_device.h"
 #include "host/file_system.h"
 #include "host/interrupts.h"
+#include "host/processors.h"
 #include "textio/console.h"
 #include "textio/failure.h"
 #include "textio/text.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     orb::installInterruptHandlers(*device);
     // The argument is a text like any other: at most 255 characters.
     const orb::LongText firstArgument(argc > 1 ? std::string_view(argv[1]) : std::string_view());
-    orb::runOrbStats(firstArgument, console, orb::hostFileSystem());
+    orb::runOrbStats(firstArgument, console, orb::hostFileSystem(), orb::processorsAvailable());
   } catch (const orb::Failure& failure) {
     exitCode = failure.code;
     // Through the console writer, which shows the report's characters as the

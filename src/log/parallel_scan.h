@@ -19,9 +19,9 @@ struct ScanSplit {
   std::size_t readBytes = 1 << 16;  // each thread's read buffer
 };
 
-// How a log of `size` bytes is split where `cpus` CPUs may run the process:
-// one thread, and so no split, below the size where the threads pay.
-ScanSplit scanSplitFor(std::uint64_t size, int cpus);
+// How a log of `size` bytes is split over at most `threads` threads: one,
+// and so no split, below the size where the threads pay.
+ScanSplit scanSplitFor(std::uint64_t size, int threads);
 
 // Starts one helper thread of the scan; may throw std::system_error, as
 // std::thread does where the host refuses another thread.

@@ -137,15 +137,15 @@ TEST(SplitScan, CountsAsOnePassOnAdversarialLogs) {
 TEST(SplitScan, OnlyLongLogsAreSplit) {
   struct Case {
     std::uint64_t size;
-    int cpus;
+    int mostThreads;
     int threads;
   } cases[] = {
-      {0, 15, 1},         {1 << 20, 15, 1},    {64 << 20, 1, 1},   {64 << 20, 2, 2},
-      {64 << 20, 15, 15}, {64 << 20, 256, 32}, {8ull << 30, 4, 4},
+      {0, 15, 1},         {1 << 20, 15, 1},   {64 << 20, 1, 1},   {64 << 20, 2, 2},
+      {64 << 20, 15, 15}, {64 << 20, 32, 32}, {8ull << 30, 4, 4},
   };
   for (const Case& c : cases) {
-    const ScanSplit split = scanSplitFor(c.size, c.cpus);
-    EXPECT_EQ(split.threads, c.threads) << c.size << " bytes, " << c.cpus << " CPUs";
+    const ScanSplit split = scanSplitFor(c.size, c.mostThreads);
+    EXPECT_EQ(split.threads, c.threads) << c.size << " bytes, " << c.mostThreads << " threads";
     // A chunk for every thread at least.
     if (split.threads > 1) {
       EXPECT_GE(c.size / split.chunkBytes, static_cast<std::uint64_t>(split.threads));
@@ -177,10 +177,10 @@ TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
   ASSERT_GT(scanSplitFor(log.size(), 4).threads, 1) << "the log must be long enough to split";
   const CallStats sequential = fuzz::scanBytes(log, 0);
   for (int cpus : {1, 4}) {
-    const testing::MemoryRandomAccess file(log, cpus);
+    const testing::MemoryRandomAccess file(log);
     TextReader reader;
     reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
-    const CallStats stats = scanCallersLog(reader);
+    const CallStats stats = scanCallersLog(reader, cpus);
     EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs";
     // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
     const int piecesFrontToBack = static_cast<int>(log.size() >> 12);

@@ -5,11 +5,11 @@
 
 namespace orb {
 
-CallStats scanCallersLog(TextReader& log) {
-  // A long log on disk is split over the CPUs; the counts are the same.
+CallStats scanCallersLog(TextReader& log, int threads) {
+  // A long log on disk is split over the threads; the counts are the same.
   const RandomAccessSource* file = log.randomAccess();
   if (file != nullptr && log.offset() == 0) {
-    const ScanSplit split = scanSplitFor(file->size(), file->concurrentReaders());
+    const ScanSplit split = scanSplitFor(file->size(), threads);
     if (split.threads > 1) return scanCallersLogSplit(*file, split);
   }
   CallStats stats;

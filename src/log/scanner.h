@@ -9,9 +9,9 @@
 namespace orb {
 
 // Reads the log to its end and gives its counts, from zero and the starting
-// dates. A long log in a file is read at offsets of
-// its own on several threads (parallel_scan.h), with the same counts; the
-// reader itself then stays where it was.
-CallStats scanCallersLog(TextReader& log);
+// dates. A long log in a file is read at offsets of its own on up to
+// `threads` threads (parallel_scan.h), with the same counts; the reader
+// itself then stays where it was.
+CallStats scanCallersLog(TextReader& log, int threads = 1);
 
 }  // namespace orb

@@ -139,7 +139,7 @@ TEST_F(WindowsConsoleTest, TheUsageScreenInColour) {
     Console console;
     openConsole(console, device);
     testing::MemoryFileSystem files;
-    runOrbStats("x", console, files);
+    runOrbStats("x", console, files, 1);
   }
   const auto rowText = [&](SHORT row, SHORT from, std::size_t length) {
     std::wstring text;
