@@ -27,13 +27,7 @@ inline std::uint64_t maskBefore(const char* at, const char* end, char byte) {
 class BlockLineCursor {
  public:
   // The bytes from `position` to `end` are in memory; the passes never reach `end`.
-  BlockLineCursor(const char* position, const char* end)
-      : p_(position),
-        base_(position),
-        end_(end),
-        size_(static_cast<std::size_t>(end - position)),
-        crFirst_(crsAt(0)),
-        crSecond_(crsAt(kMaskBytes)) {
+  BlockLineCursor(const char* position, const char* end) : p_(position), end_(end) {
     lineEnd_ = nextLineEnd();
   }
 
@@ -44,6 +38,9 @@ class BlockLineCursor {
     if (lineEnd_ < p_) lineEnd_ = nextLineEnd();
     return lineEnd_;
   }
+
+  // Forward to `to`, which another input read up to.
+  ORB_INLINE void moveTo(const char* to) { p_ = to; }
 
   ORB_INLINE char readChar() { return *p_++; }
   // The next character, moving past it only when `take` is set: a decision
@@ -94,41 +91,19 @@ class BlockLineCursor {
   }
 
  private:
-  // The CRs of the block at `offset`, or of what is left of the bytes there.
-  ORB_INLINE std::uint64_t crsAt(std::size_t offset) const {
-    if (offset + kMaskBytes <= size_) return byteMask(base_ + offset, kCarriageReturn);
-    return offset < size_ ? byteMaskOfShort(base_ + offset, size_ - offset, kCarriageReturn) : 0;
-  }
-  // The CRs of two blocks in a row are at hand, from the first position on;
-  // the position only moves forward, and never past a CR that was not found
-  // before. Whether a line ends in the block it starts in is anybody's guess,
-  // so the window moves on by a block without a branch, the mask of the block
-  // after it made whether it is needed or not.
+  // The first CR at or after the position, from the mask of the 64 bytes
+  // there: most lines end within them, so the one test is nearly always
+  // foreseen, and no state carries from line to line.
   ORB_INLINE const char* nextLineEnd() {
-    const auto at = static_cast<std::size_t>(p_ - base_);
-    for (;;) {
-      // Past blocks with no CR the position may lie before the first one.
-      std::size_t from = at > crBlock_ ? at - crBlock_ : 0;
-      if (from < 2 * kMaskBytes) {
-        const bool onward = from >= kMaskBytes;
-        const std::uint64_t third = crsAt(crBlock_ + 2 * kMaskBytes);
-        crBlock_ += onward ? kMaskBytes : 0;
-        crFirst_ = onward ? crSecond_ : crFirst_;
-        crSecond_ = onward ? third : crSecond_;
-        from -= onward ? kMaskBytes : 0;
-        const std::uint64_t first = crFirst_ & (~std::uint64_t{0} << from);
-        if ((first | crSecond_) != 0) {
-          const int bit = first != 0 ? std::countr_zero(first)
-                                     : static_cast<int>(kMaskBytes) + std::countr_zero(crSecond_);
-          return base_ + crBlock_ + bit;
-        }
-      }
-      // A line longer than a block, or none of the two holds a CR.
-      if (crBlock_ + kMaskBytes >= size_) return end_;  // not met
-      crBlock_ += kMaskBytes;
-      crFirst_ = crSecond_;
-      crSecond_ = crsAt(crBlock_ + kMaskBytes);
+    for (const char* at = p_;; at += kMaskBytes) {
+      if (static_cast<std::size_t>(end_ - at) < kMaskBytes) return lineEndNearTheEnd(at);
+      const std::uint64_t crs = byteMask(at, kCarriageReturn);
+      if (crs != 0) return at + std::countr_zero(crs);
     }
+  }
+  ORB_OUT_OF_LINE const char* lineEndNearTheEnd(const char* at) const {
+    const std::uint64_t crs = maskBefore(at, end_, kCarriageReturn);
+    return crs != 0 ? at + std::countr_zero(crs) : end_;  // end_: not met
   }
   ORB_INLINE std::size_t fieldLength(std::size_t limit) {
     const auto left = static_cast<std::size_t>(lineEnd() - p_);
@@ -136,12 +111,7 @@ class BlockLineCursor {
   }
 
   const char* p_;
-  const char* base_;
   const char* end_;
-  std::size_t size_;
-  std::size_t crBlock_ = 0;  // offset of the first of the two blocks
-  std::uint64_t crFirst_;
-  std::uint64_t crSecond_;
   const char* lineEnd_;
   const char* spaceBlock_ = nullptr;
   std::uint64_t spaceBits_ = 0;

@@ -11,6 +11,7 @@
 #include "log/block_line_cursor.h"
 #include "log/call_stats.h"
 #include "log/first_date.h"
+#include "log/line_window_cursor.h"
 #include "log/scan_rules.h"
 #include "textio/text_reader.h"
 
@@ -45,15 +46,41 @@ inline const char* lastPassStartInside(std::string_view bytes) {
 template <class Work>
 const char* scanPassesInside(std::string_view bytes, const char* last, CallStats& stats,
                              Work& work) {
-  BlockLineCursor cursor(bytes.data(), bytes.data() + bytes.size());
+  const char* const end = bytes.data() + bytes.size();
+  BlockLineCursor cursor(bytes.data(), end);
   while (cursor.position() <= last) {
     const char* line = cursor.position();
-    // Most event lines are counted from their columns; the rest, and every
-    // call record, by the rules' reads.
-    if (line[0] != '*' && countEventLineByColumns(line, cursor.lineEnd(), stats)) {
+    if (line[0] == '*') {
+      countOne(stats.totalCalls);
+      cursor.skipLine();
+      // Most details lines end within the 64 bytes from their start, and
+      // are read off the masks of those; the rest as the block cursor reads.
+      const char* details = cursor.position();
+      if (static_cast<std::size_t>(end - details) >= kMaskBytes + LineWindowCursor::kReadsBeyond) {
+        LineWindowCursor window(details);
+        DateText dateText = work.dateText;
+        TimeText timeText = work.timeText;
+        int baudCode = work.baudCode, node = work.node;
+        const bool dated = readDetailsLine(window, dateText, timeText, baudCode, node);
+        if (!window.overrun()) {
+          cursor.moveTo(details + window.offset());
+          if (dated) {
+            work.dateText = dateText;
+            work.timeText = timeText;
+            work.baudCode = baudCode;
+            work.node = node;
+            countDatedCall(stats, work);
+          }
+          continue;
+        }
+      }
+      scanDetailsLine(cursor, stats, work);
+    } else if (countEventLineByColumns(line, cursor.lineEnd(), stats)) {
+      // Most event lines are counted from their columns; the rest by the rules' reads.
       cursor.skipLine();
     } else {
-      scanPass(cursor, stats, work);
+      cursor.readChar();
+      scanEventLine(cursor, stats, work);
     }
   }
   return cursor.position();

@@ -45,13 +45,32 @@ ORB_INLINE void skipPastSpaces(Input& log, int count) {
   }
 }
 
+// What the time's first character adds to the hour.
+constexpr int hourStepOf(char first) {
+  return (first == '1') * 10 + (first == '2') * 20;
+}
+
+// hourStepOf for every character, worked out at compile time: the hours of
+// calls follow no pattern, and a compare would be a branch taken at random.
+struct HourStepTable {
+  unsigned char step[256]{};
+  constexpr HourStepTable() {
+    for (int c = 0; c < 256; ++c)
+      step[c] = static_cast<unsigned char>(hourStepOf(static_cast<char>(c)));
+  }
+};
+inline constexpr HourStepTable kHourStepTable;
+
 ORB_INLINE void decodeHour(const TimeText& timeText, int& hour) {
   // A time of fewer than two characters has no second character to set the
-  // hour with; the first-character rule still applies to what there is.
-  if (timeText.size() >= 2 && timeText[1] >= '0' && timeText[1] <= '9') hour = timeText[1] - '0';
-  if (timeText.empty() || hour == kNotYetKnown) return;
-  hour += (timeText[0] == '1') * 10 + (timeText[0] == '2') * 20;
-  if (hour >= kHours) hour = kHourOutOfRange;
+  // hour with; the first-character rule still applies to what there is. Each
+  // step is a choice of values rather than a branch.
+  const char first = !timeText.empty() ? timeText[0] : '\0';
+  const char second = timeText.size() >= 2 ? timeText[1] : '\0';
+  const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(second)) - '0';
+  int set = digit <= 9 ? static_cast<int>(digit) : hour;
+  set += set != kNotYetKnown ? kHourStepTable.step[static_cast<unsigned char>(first)] : 0;
+  hour = set >= kHours ? kHourOutOfRange : set;
 }
 
 // The baud rule: may read the baud text's second character.
@@ -182,26 +201,41 @@ ORB_INLINE void countDatedCall(CallStats& stats, WorkingValues& work) {
   if (work.node != kNotYetKnown) countOne(stats.nodeCalls[work.node]);
 }
 
+// The details line of a call record, from its column 1: the values its reads
+// set, and whether it reached its date. Every way through it ends with the
+// skipLine that closes the pass.
+template <class Input>
+ORB_INLINE bool readDetailsLine(Input& log, DateText& dateText, TimeText& timeText, int& baudCode,
+                                int& node) {
+  skipPastSpaces(log, 5);
+  if (log.atEndOfLine()) {
+    log.skipLine();
+    return false;
+  }
+  log.readField(dateText);
+  log.readChar();
+  log.readField(timeText);
+  skipPastSpaces(log, 2);
+  decodeBaud(log.readChar(), log, baudCode);
+  skipPastSpaces(log, 4);
+  decodeNode(log.readChar(), node);
+  log.skipLine();
+  return true;
+}
+
 // `Work` is WorkingValues, or the values of a piece of the log scanned on its
 // own, whose countDatedCall keeps what it cannot know yet (parallel_scan.cpp).
+template <class Input, class Work>
+ORB_INLINE void scanDetailsLine(Input& log, CallStats& stats, Work& work) {
+  if (readDetailsLine(log, work.dateText, work.timeText, work.baudCode, work.node))
+    countDatedCall(stats, work);
+}
+
 template <class Input, class Work>
 ORB_INLINE void scanCallRecord(Input& log, CallStats& stats, Work& work) {
   countOne(stats.totalCalls);
   log.skipLine();
-  skipPastSpaces(log, 5);
-  if (log.atEndOfLine()) {
-    log.skipLine();
-    return;
-  }
-  log.readField(work.dateText);
-  log.readChar();
-  log.readField(work.timeText);
-  skipPastSpaces(log, 2);
-  decodeBaud(log.readChar(), log, work.baudCode);
-  skipPastSpaces(log, 4);
-  decodeNode(log.readChar(), work.node);
-  log.skipLine();
-  countDatedCall(stats, work);
+  scanDetailsLine(log, stats, work);
 }
 
 // What an event line counts, once columns 5 to 7 are read: some rules read

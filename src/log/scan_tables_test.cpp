@@ -8,6 +8,7 @@
 
 #include "log/block_line_cursor.h"
 #include "log/byte_masks.h"
+#include "log/line_window_cursor.h"
 #include "log/scan_rules.h"
 #include "test_util.h"
 
@@ -82,6 +83,54 @@ TEST(BaudTable, EveryEntryIsTheRuleOfItsCharacters) {
       ASSERT_EQ(code == scan::BaudTable::kKeep ? 7 : code, byRule) << first << ", " << second;
     }
   }
+}
+
+TEST(HourStepTable, EveryEntryIsTheRuleOfItsCharacter) {
+  for (int c = 0; c < 256; ++c)
+    ASSERT_EQ(scan::kHourStepTable.step[c], scan::hourStepOf(static_cast<char>(c))) << c;
+}
+
+// Details lines of every length around the 64 bytes the window sees, well
+// formed and damaged: read off the window's masks, a line reads as the
+// reader reads it, or the window says it overran.
+TEST(LineWindowCursor, ReadsADetailsLineAsTheReaderOrOverruns) {
+  std::uint32_t state = 23;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  int read = 0, overrun = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes = "     01/02/99 13:45  14400    3  John Smith";
+    bytes.resize(next(70));
+    if (next(2) == 0) bytes += std::string(next(30), next(2) == 0 ? ' ' : 'x');
+    for (int flips = static_cast<int>(next(5)); flips > 0 && !bytes.empty(); --flips)
+      bytes[next(static_cast<std::uint32_t>(bytes.size()))] = " \r\n13x"[next(6)];
+    bytes += "\r\n";
+    while (bytes.size() < 200) bytes += next(3) == 0 ? "\r\n" : " a\r\n";
+    LineWindowCursor window(bytes.data());
+    DateText date{"ab"}, dateByReader{"ab"};
+    scan::TimeText time{"cd"}, timeByReader{"cd"};
+    int baud = 4, baudByReader = 4, node = 2, nodeByReader = 2;
+    const bool dated = scan::readDetailsLine(window, date, time, baud, node);
+    if (window.overrun()) {
+      ++overrun;
+      continue;
+    }
+    ++read;
+    TextReader reader;
+    testing::openReader(reader, bytes, 1);
+    ASSERT_EQ(dated,
+              scan::readDetailsLine(reader, dateByReader, timeByReader, baudByReader, nodeByReader))
+        << round;
+    ASSERT_EQ(window.offset(), reader.offset()) << round;
+    ASSERT_EQ(date.view(), dateByReader.view()) << round;
+    ASSERT_EQ(time.view(), timeByReader.view()) << round;
+    ASSERT_EQ(baud, baudByReader) << round;
+    ASSERT_EQ(node, nodeByReader) << round;
+  }
+  EXPECT_GT(read, 5000);
+  EXPECT_GT(overrun, 500);
 }
 
 TEST(ByteMasks, MarkEveryByteOfTheValueAndNoOther) {

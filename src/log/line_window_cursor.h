@@ -1,0 +1,95 @@
+#pragma once
+// The reader's operations on the 64 bytes from a line start, read off two
+// masks made once: its CRs and its spaces. A line that ends in them is then
+// read with a few bit operations a step and no loop. Reads that would need
+// a CR beyond the 64 bytes leave the cursor overrun: what it read is then
+// not the reader's, and the caller reads the line again another way.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "log/byte_masks.h"
+#include "log/force_inline.h"
+#include "textio/text.h"
+#include "textio/text_reader.h"
+
+namespace orb {
+
+class LineWindowCursor {
+ public:
+  // Bytes a pass may read beyond the 64, before its overrun shows: single
+  // characters read past the last place a CR could be.
+  static constexpr std::size_t kReadsBeyond = 8;
+
+  // The bytes from `start` to kMaskBytes + kReadsBeyond past it are in memory.
+  explicit LineWindowCursor(const char* start)
+      : start_(start), crs_(byteMask(start, kCarriageReturn)), spaces_(byteMask(start, ' ')) {
+    lineEnd_ = crs_ != 0 ? static_cast<unsigned>(std::countr_zero(crs_)) : kMaskBytes;
+    overrun_ = crs_ == 0;
+  }
+
+  // How far the reads went, valid when not overrun.
+  std::size_t offset() const { return p_; }
+  bool overrun() const { return overrun_; }
+
+  ORB_INLINE char readChar() { return start_[p_++]; }
+  ORB_INLINE char readCharWhen(bool take) {
+    const char c = start_[p_];
+    p_ += take;
+    return c;
+  }
+
+  template <std::size_t Max>
+  ORB_INLINE void readField(Text<Max>& into) {
+    const std::size_t n = fieldLength(Max);
+    into.assign({start_ + p_, n});
+    p_ += n;
+  }
+  ORB_INLINE void skipField(std::size_t limit) { p_ += fieldLength(limit); }
+
+  ORB_INLINE void skipLine() {
+    p_ = lineEnd() + 1;
+    p_ += start_[p_] == kLineFeed;
+  }
+
+  ORB_INLINE bool atEndOfLine() { return p_ == lineEnd(); }
+
+  // Past the `count`th space, or to the line end when the line holds fewer.
+  ORB_INLINE void skipPastSpaces(int count) {
+    const std::size_t end = lineEnd();
+    if (p_ >= end) return;
+    // The spaces from the position to the line end; p_ < end <= 64.
+    std::uint64_t spaces = spaces_ >> p_;
+    if (end - p_ < kMaskBytes) spaces &= (std::uint64_t{1} << (end - p_)) - 1;
+    for (int i = 1; i < count; ++i) spaces &= spaces - 1;
+    p_ = spaces != 0 ? p_ + static_cast<std::size_t>(std::countr_zero(spaces)) + 1 : end;
+  }
+
+ private:
+  // The CR at or after the position: one met before, until a read passes it.
+  ORB_INLINE std::size_t lineEnd() {
+    if (p_ > lineEnd_) {
+      const std::uint64_t ahead = p_ < kMaskBytes ? crs_ & (~std::uint64_t{0} << p_) : 0;
+      // None: the line end lies beyond, and the reads that follow, whatever
+      // they give, stay within a few bytes of the 64.
+      lineEnd_ = ahead != 0 ? static_cast<std::size_t>(std::countr_zero(ahead))
+                            : (p_ > kMaskBytes ? p_ : kMaskBytes);
+      overrun_ |= ahead == 0;
+    }
+    return lineEnd_;
+  }
+  ORB_INLINE std::size_t fieldLength(std::size_t limit) {
+    const std::size_t left = lineEnd() - p_;
+    return left < limit ? left : limit;
+  }
+
+  const char* start_;
+  std::uint64_t crs_;
+  std::uint64_t spaces_;
+  std::size_t p_ = 0;
+  std::size_t lineEnd_;
+  bool overrun_;
+};
+
+}  // namespace orb
