@@ -27,7 +27,8 @@ inline std::uint64_t maskBefore(const char* at, const char* end, char byte) {
 class BlockLineCursor {
  public:
   // The bytes from `position` to `end` are in memory; the passes never reach `end`.
-  BlockLineCursor(const char* position, const char* end) : p_(position), end_(end) {
+  BlockLineCursor(const char* position, const char* end)
+      : p_(position), from_(position), end_(end) {
     lineEnd_ = nextLineEnd();
   }
 
@@ -40,14 +41,18 @@ class BlockLineCursor {
   }
 
   // Forward to `to`, which another input read up to.
-  ORB_INLINE void moveTo(const char* to) { p_ = to; }
+  ORB_INLINE void moveTo(const char* to) { p_ = from_ = to; }
 
-  ORB_INLINE char readChar() { return *p_++; }
+  ORB_INLINE char readChar() {
+    from_ = p_ + 1;  // the character may have been a CR
+    return *p_++;
+  }
   // The next character, moving past it only when `take` is set: a decision
   // taken without a branch.
   ORB_INLINE char readCharWhen(bool take) {
     const char c = *p_;
     p_ += take;
+    from_ = p_;
     return c;
   }
 
@@ -60,7 +65,7 @@ class BlockLineCursor {
   ORB_INLINE void skipField(std::size_t limit) { p_ += fieldLength(limit); }
 
   ORB_INLINE void skipLine() {
-    p_ = lineEnd() + 1;
+    p_ = from_ = lineEnd() + 1;
     p_ += *p_ == kLineFeed;
   }
 
@@ -94,8 +99,10 @@ class BlockLineCursor {
   // The first CR at or after the position, from the mask of the 64 bytes
   // there: most lines end within them, so the one test is nearly always
   // foreseen, and no state carries from line to line.
+  // The search starts where no CR can lie before the position: the byte
+  // after the last line end, so that it need not wait for the test for an LF.
   ORB_INLINE const char* nextLineEnd() {
-    for (const char* at = p_;; at += kMaskBytes) {
+    for (const char* at = from_;; at += kMaskBytes) {
       if (static_cast<std::size_t>(end_ - at) < kMaskBytes) return lineEndNearTheEnd(at);
       const std::uint64_t crs = byteMask(at, kCarriageReturn);
       if (crs != 0) return at + std::countr_zero(crs);
@@ -111,6 +118,7 @@ class BlockLineCursor {
   }
 
   const char* p_;
+  const char* from_;  // at or before p_, with no CR from it to p_
   const char* end_;
   const char* lineEnd_;
   const char* spaceBlock_ = nullptr;

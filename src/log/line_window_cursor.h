@@ -27,6 +27,8 @@ class LineWindowCursor {
       : start_(start), crs_(byteMask(start, kCarriageReturn)), spaces_(byteMask(start, ' ')) {
     lineEnd_ = crs_ != 0 ? static_cast<unsigned>(std::countr_zero(crs_)) : kMaskBytes;
     overrun_ = crs_ == 0;
+    // The bits below the first CR: all of them when there is none.
+    spacesInLine_ = spaces_ & (crs_ - 1) & ~crs_;
   }
 
   // How far the reads went, valid when not overrun.
@@ -58,10 +60,8 @@ class LineWindowCursor {
   // Past the `count`th space, or to the line end when the line holds fewer.
   ORB_INLINE void skipPastSpaces(int count) {
     const std::size_t end = lineEnd();
-    if (p_ >= end) return;
-    // The spaces from the position to the line end; p_ < end <= 64.
-    std::uint64_t spaces = spaces_ >> p_;
-    if (end - p_ < kMaskBytes) spaces &= (std::uint64_t{1} << (end - p_)) - 1;
+    // The spaces from the position to the line end; none from 64 on.
+    std::uint64_t spaces = p_ < kMaskBytes ? spacesInLine_ >> p_ : 0;
     for (int i = 1; i < count; ++i) spaces &= spaces - 1;
     p_ = spaces != 0 ? p_ + static_cast<std::size_t>(std::countr_zero(spaces)) + 1 : end;
   }
@@ -76,6 +76,7 @@ class LineWindowCursor {
       lineEnd_ = ahead != 0 ? static_cast<std::size_t>(std::countr_zero(ahead))
                             : (p_ > kMaskBytes ? p_ : kMaskBytes);
       overrun_ |= ahead == 0;
+      spacesInLine_ = spaces_ & (ahead - 1) & ~ahead;
     }
     return lineEnd_;
   }
@@ -87,6 +88,7 @@ class LineWindowCursor {
   const char* start_;
   std::uint64_t crs_;
   std::uint64_t spaces_;
+  std::uint64_t spacesInLine_;  // of the line the position is in, up to its CR
   std::size_t p_ = 0;
   std::size_t lineEnd_;
   bool overrun_;
