@@ -40,8 +40,12 @@ class BlockLineCursor {
     return lineEnd_;
   }
 
-  // Forward to `to`, which another input read up to.
-  ORB_INLINE void moveTo(const char* to) { p_ = from_ = to; }
+  // Forward to `to`, which another input read up to; no CR lies from
+  // `searchFrom` to it.
+  ORB_INLINE void moveTo(const char* to, const char* searchFrom) {
+    p_ = to;
+    from_ = searchFrom;
+  }
 
   ORB_INLINE char readChar() {
     from_ = p_ + 1;  // the character may have been a CR

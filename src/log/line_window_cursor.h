@@ -22,17 +22,24 @@ class LineWindowCursor {
   // characters read past the last place a CR could be.
   static constexpr std::size_t kReadsBeyond = 8;
 
-  // The bytes from `start` to kMaskBytes + kReadsBeyond past it are in memory.
-  explicit LineWindowCursor(const char* start)
-      : start_(start), crs_(byteMask(start, kCarriageReturn)), spaces_(byteMask(start, ' ')) {
+  // The bytes from `start` to kMaskBytes + kReadsBeyond past it are in
+  // memory; the reads begin `at` bytes on (an LF before the line, say, so
+  // that the masks need not wait for the test for it).
+  LineWindowCursor(const char* start, std::size_t at)
+      : start_(start),
+        crs_(byteMask(start, kCarriageReturn)),
+        spaces_(byteMask(start, ' ')),
+        p_(at) {
     lineEnd_ = crs_ != 0 ? static_cast<unsigned>(std::countr_zero(crs_)) : kMaskBytes;
     overrun_ = crs_ == 0;
     // The bits below the first CR: all of them when there is none.
     spacesInLine_ = spaces_ & (crs_ - 1) & ~crs_;
   }
 
-  // How far the reads went, valid when not overrun.
+  // How far the reads went, and the byte after the last line end they
+  // passed; valid when not overrun.
   std::size_t offset() const { return p_; }
+  std::size_t afterLineEnd() const { return lineEnd_ + 1; }
   bool overrun() const { return overrun_; }
 
   ORB_INLINE char readChar() { return start_[p_++]; }
@@ -89,7 +96,7 @@ class LineWindowCursor {
   std::uint64_t crs_;
   std::uint64_t spaces_;
   std::uint64_t spacesInLine_;  // of the line the position is in, up to its CR
-  std::size_t p_ = 0;
+  std::size_t p_;
   std::size_t lineEnd_;
   bool overrun_;
 };

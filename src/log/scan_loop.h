@@ -52,18 +52,18 @@ const char* scanPassesInside(std::string_view bytes, const char* last, CallStats
     const char* line = cursor.position();
     if (line[0] == '*') {
       countOne(stats.totalCalls);
-      cursor.skipLine();
-      // Most details lines end within the 64 bytes from their start, and
-      // are read off the masks of those; the rest as the block cursor reads.
-      const char* details = cursor.position();
+      // Most details lines end within the 64 bytes after the CR before
+      // them, and are read off the masks of those; the rest as the block
+      // cursor reads. The masks need not wait for the "*" line's skipLine.
+      const char* details = cursor.lineEnd() + 1;
       if (static_cast<std::size_t>(end - details) >= kMaskBytes + LineWindowCursor::kReadsBeyond) {
-        LineWindowCursor window(details);
+        LineWindowCursor window(details, details[0] == kLineFeed);
         DateText dateText = work.dateText;
         TimeText timeText = work.timeText;
         int baudCode = work.baudCode, node = work.node;
         const bool dated = readDetailsLine(window, dateText, timeText, baudCode, node);
         if (!window.overrun()) {
-          cursor.moveTo(details + window.offset());
+          cursor.moveTo(details + window.offset(), details + window.afterLineEnd());
           if (dated) {
             work.dateText = dateText;
             work.timeText = timeText;
@@ -74,6 +74,7 @@ const char* scanPassesInside(std::string_view bytes, const char* last, CallStats
           continue;
         }
       }
+      cursor.skipLine();
       scanDetailsLine(cursor, stats, work);
     } else if (countEventLineByColumns(line, cursor.lineEnd(), stats)) {
       // Most event lines are counted from their columns; the rest by the rules' reads.

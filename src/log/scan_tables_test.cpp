@@ -108,7 +108,10 @@ TEST(LineWindowCursor, ReadsADetailsLineAsTheReaderOrOverruns) {
       bytes[next(static_cast<std::uint32_t>(bytes.size()))] = " \r\n13x"[next(6)];
     bytes += "\r\n";
     while (bytes.size() < 200) bytes += next(3) == 0 ? "\r\n" : " a\r\n";
-    LineWindowCursor window(bytes.data());
+    // Now and then from the LF of the line before.
+    const bool afterLf = next(4) == 0;
+    if (afterLf) bytes.insert(0, 1, '\n');
+    LineWindowCursor window(bytes.data(), afterLf);
     DateText date{"ab"}, dateByReader{"ab"};
     scan::TimeText time{"cd"}, timeByReader{"cd"};
     int baud = 4, baudByReader = 4, node = 2, nodeByReader = 2;
@@ -120,6 +123,7 @@ TEST(LineWindowCursor, ReadsADetailsLineAsTheReaderOrOverruns) {
     ++read;
     TextReader reader;
     testing::openReader(reader, bytes, 1);
+    if (afterLf) reader.readChar();
     ASSERT_EQ(dated,
               scan::readDetailsLine(reader, dateByReader, timeByReader, baudByReader, nodeByReader))
         << round;
