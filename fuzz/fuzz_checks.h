@@ -96,7 +96,6 @@ inline std::string checkParallel(std::string_view bytes) {
 inline std::string checkConfig(std::string_view bytes) {
   MemoryFileSystem files;
   files.files["OrbStats.CFG"] = std::string(bytes);
-  StatsConfig config;
   // Whatever bbsPath is, the callers log name it gives must be found.
   const LongText firstLine = [&] {
     TextReader reader;
@@ -106,8 +105,9 @@ inline std::string checkConfig(std::string_view bytes) {
     return line;
   }();
   files.files[std::string(joinFileName({firstLine, kCallersLogSuffix}).view())] = "";
+  const StatsConfig config = loadConfig(files);
   TextReader log;
-  loadConfigAndOpenLog(files, config, log);
+  log.openForReading(files, callersLogName(config));
   for (const LongText* field :
        {&config.bbsPath, &config.sysopName, &config.bbsName, &config.statsName, &config.ansiFlag}) {
     if (field->size() > 255) return "a value over 255 characters";

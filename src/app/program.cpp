@@ -21,9 +21,9 @@ Mode modeFor(std::string_view firstArgument) {
 }
 
 void runStatistics(Console& console, FileSystem& files, CallStats& stats) {
-  StatsConfig config;
+  const StatsConfig config = loadConfig(files);
   TextReader callersLog;
-  loadConfigAndOpenLog(files, config, callersLog);
+  callersLog.openForReading(files, callersLogName(config));
   showRunBanner(console);
   scanCallersLog(callersLog, stats);
   showDateRange(console, stats.firstDate, stats.lastDate);

@@ -169,12 +169,17 @@ TEST_F(BbsDirectory, NoFileHandleLeft) {
 #ifdef ORB_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime itself needs file handles the limit takes away";
 #endif
+  // OrbStats.CFG is closed before the callers log is opened: one handle
+  // beside the standard streams reads both, and none is left to write. (Fewer
+  // handles and the loader cannot start the program.)
   const ProgramRun result = run({"r"}, "", [] {
-    const rlimit limit{4, 4};  // standard streams and OrbStats.CFG
+    const rlimit limit{4, 4};
     ::setrlimit(RLIMIT_NOFILE, &limit);
   });
   EXPECT_EQ(result.exitCode, 4);
-  EXPECT_NE(result.output.find("Runtime error 004 at open "), std::string::npos);
+  const std::string report = "Runtime error 004 at create " + bbs() + "\\display\\MyStats.bbs.\r\n";
+  ASSERT_GE(result.output.size(), report.size());
+  EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
 }
 
 // Address space limits from far too little upwards: at each the program does
