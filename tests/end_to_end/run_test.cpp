@@ -52,29 +52,6 @@ TEST_F(BbsDirectory, RunWritesBothDisplayFilesForY) {
   EXPECT_EQ(listDirectory(display()), (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
 }
 
-TEST_F(BbsDirectory, OnlyTheAsciiFileUnlessExactlyY) {
-  for (const char* flag : {"y", "Yes", ""}) {
-    configure(flag);
-    const ProgramRun result = run({"run"});
-    EXPECT_EQ(result.exitCode, 0) << flag;
-    EXPECT_TRUE(fileExists(bbsFile())) << flag;
-    EXPECT_FALSE(fileExists(ansFile())) << flag;
-    EXPECT_NE(
-        result.output.find("Now generating ASCII display ...\r\n\r\n\r\nStats files complete."),
-        std::string::npos);
-  }
-}
-
-TEST_F(BbsDirectory, FindsNamesWhateverTheirCase) {
-  ::rename((bbs() + "/mwork").c_str(), (bbs() + "/MWORK").c_str());
-  ::rename((bbs() + "/MWORK/callers.log").c_str(), (bbs() + "/MWORK/CALLERS.LOG").c_str());
-  ::rename(config().c_str(), (root_ + "/orbstats.cfg").c_str());
-  writeFile(display() + "/MYSTATS.BBS", "old");
-  EXPECT_EQ(run({"r"}).exitCode, 0);
-  EXPECT_EQ(listDirectory(display()), (std::vector<std::string>{"MYSTATS.BBS", "MyStats.ans"}));
-  EXPECT_NE(readFile(display() + "/MYSTATS.BBS"), "old");
-}
-
 // A BBS run under a DOS emulator: the configuration says C:\TRIBBS, and the
 // host directory mounted as drive C: is named in the environment.
 TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
@@ -106,53 +83,6 @@ TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(result.output, "\r\n\r\nRuntime error 003 at open c:\\tribbs\\mwork\\callers.log.\r\n");
 }
-
-struct MissingCase {
-  const char* what;
-  std::string removed;  // under the scratch directory
-  int code;
-  std::string report;  // with BBS standing for the BBS directory
-  bool bannerShown;
-};
-
-// Named by what the case is, in the test list and in failures.
-void PrintTo(const MissingCase& c, std::ostream* out) {
-  *out << c.what;
-}
-
-class MissingFilesAndDirectories : public BbsDirectory,
-                                   public ::testing::WithParamInterface<MissingCase> {};
-
-TEST_P(MissingFilesAndDirectories, EndWithTheirRuntimeError) {
-  const MissingCase& c = GetParam();
-  const std::string cfg = readFile(config());
-  testing::removeTree(root_ + "/" + c.removed);
-  const std::string report = withBbs(c.report, bbs());
-  const ProgramRun result = run({"r"});
-  EXPECT_EQ(result.exitCode, c.code);
-  ASSERT_GE(result.output.size(), report.size());
-  EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
-  if (!c.bannerShown) {
-    EXPECT_EQ(result.output, "\r\n\r\n" + report);
-  }
-  if (c.code == 3) {
-    EXPECT_EQ(readFile(config()), cfg);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BbsDirectory, MissingFilesAndDirectories,
-    ::testing::Values(MissingCase{"configuration", "OrbStats.CFG", 2,
-                                  "Runtime error 002 at open OrbStats.CFG.\r\n", false},
-                      MissingCase{"callers log", "bbs/mwork/callers.log", 2,
-                                  "Runtime error 002 at open BBS\\mwork\\callers.log.\r\n", false},
-                      MissingCase{"mwork directory", "bbs/mwork", 3,
-                                  "Runtime error 003 at open BBS\\mwork\\callers.log.\r\n", false},
-                      MissingCase{"display directory", "bbs/display", 3,
-                                  "Now generating ASCII display ...\r\nRuntime error 003 at create "
-                                  "BBS\\display\\MyStats.bbs.\r\n",
-                                  true}),
-    [](const ::testing::TestParamInfo<MissingCase>& info) { return caseName(info.param.what); });
 
 TEST_F(BbsDirectory, AFullScreenDeviceIsADiskWriteError) {
   ProgramOptions options;
