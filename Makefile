@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan tsan memcheck demo screenshot install package bench fuzz clean
+.PHONY: all test asan tsan memcheck demo screenshot install package bench fuzz lint clean
 
 # The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
 # build folder was made; a later `make install BUILD=...` keeps that choice.
@@ -68,9 +68,28 @@ bench:
 fuzz:
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),60)
 
+# clang-tidy (the checks of .clang-tidy) over every translation unit of src/
+# and tests/ in the POSIX build, then clang-format over every tracked C++
+# file; any finding fails. The build folder is only configured, for its
+# compile_commands.json. Windows-only sources (src/host/windows, tests/windows)
+# are in no POSIX translation unit, so clang-tidy does not see them;
+# clang-format checks them all the same.
+LINT_BUILD ?= build-lint
+RUN_CLANG_TIDY ?= run-clang-tidy-14
+CLANG_FORMAT ?= clang-format
+lint:
+	cmake -S . -B $(LINT_BUILD) -DORB_TESTS=ON >/dev/null
+	$(RUN_CLANG_TIDY) -p $(LINT_BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(src|tests)/' \
+	  >$(LINT_BUILD)/clang-tidy.log 2>&1 || { \
+	  sed 's/\x1b\[[0-9;]*m//g' $(LINT_BUILD)/clang-tidy.log | grep -Ev \
+	    '^(clang-tidy|[0-9]+ warnings? generated|Suppressed [0-9]+ warnings|Use -header-filter)'; \
+	  echo "make lint: clang-tidy found the above" >&2; exit 1; }
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror
+	@echo "make lint: clean"
+
 clean:
 	rm -rf build build-asan build-tsan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
-	  build-package
+	  build-package build-lint
 
 # Windows: OrbStats.exe cross-built with mingw-w64 (Debian's
 # g++-mingw-w64-x86-64-posix), linked statically; its tests run under wine.

@@ -20,9 +20,9 @@ CallStats smallStats() {
   resetCallStats(s);
   s.firstDate = DateText("01/02/99");
   s.lastDate = DateText("12/30/99");
-  for (int n = 1; n <= kNodes; ++n) s.nodeCalls[n] = static_cast<Counter>(n * 11);
-  for (int b = 0; b < kBaudCodes; ++b) s.baudCalls[b] = static_cast<Counter>(b + 10);
-  for (int h = 0; h < kHours; ++h) s.hourCalls[h] = static_cast<Counter>(h + 100);
+  for (int n = 1; n <= kNodes; ++n) s.nodeCalls[n] = static_cast<Counter>(n) * 11;
+  for (int b = 0; b < kBaudCodes; ++b) s.baudCalls[b] = static_cast<Counter>(b) + 10;
+  for (int h = 0; h < kHours; ++h) s.hourCalls[h] = static_cast<Counter>(h) + 100;
   s.totalCalls = 321;
   Counter next = 1;
   for (const NamedCounter& event : kEventCounters) s.*event.field = next++;
@@ -64,6 +64,7 @@ StatsConfig wideConfig() {
 
 std::string golden(const std::string& name, const std::string& actual) {
   const std::string path = std::string(ORBSTATS_SOURCE_DIR) + "/tests/golden/" + name;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests leave the environment alone
   if (std::getenv("ORB_WRITE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << actual;
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;

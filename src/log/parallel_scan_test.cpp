@@ -104,8 +104,9 @@ std::string adversarialLog(std::uint32_t seed) {
       "\r",
       "\n",
       "\x1a",
-      "*\r\n     01/02/99 13:45  \x1a"
-      "400    1\r\n",  // a code 26 read as the baud text
+      "*\r\n     01/02/99 13:45  \x1a"  // NOLINT(bugprone-suspicious-missing-comma): one part,
+                                        // split to end the \x1a
+      "400    1\r\n",                   // a code 26 read as the baud text
   };
   std::string log;
   const int parts = 20 + static_cast<int>(next(200));

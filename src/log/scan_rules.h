@@ -155,6 +155,7 @@ inline void decodeBaud(char first, Input& log, int& baudCode) {
   } else if (kBaudTable.readsSecond[f]) {
     second = log.readChar();
   }
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse): the table holds kKeep (-1) and codes 0 to 10
   const int code = kBaudTable.code[kBaudTable.row[f]][static_cast<unsigned char>(second)];
   if (code != BaudTable::kKeep) baudCode = code;
 }

@@ -220,7 +220,7 @@ TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
     CallStats stats;
     resetCallStats(stats);
     scanCallersLog(reader, stats);
-    int hours = 0, bauds = 0, nodes = 0;
+    Counter hours = 0, bauds = 0, nodes = 0;
     for (Counter c : stats.hourCalls) hours += c;
     for (Counter c : stats.baudCalls) bauds += c;
     for (Counter c : stats.nodeCalls) nodes += c;

@@ -113,6 +113,7 @@ void appendUtf8OfCp437(std::string& out, unsigned char code) {
   appendUtf8(out, kUnicodeOfCp437[code]);
 }
 
+// NOLINTBEGIN(bugprone-branch-clone): each case of a shown or replaced code keeps its reason
 void appendVisibleOnConsole(std::string& out, unsigned char code, ScreenCharset screen) {
   if (isControlCode(code)) {
     out += '?';
@@ -126,6 +127,7 @@ void appendVisibleOnConsole(std::string& out, unsigned char code, ScreenCharset 
     out += static_cast<char>(code);
   }
 }
+// NOLINTEND(bugprone-branch-clone)
 
 std::string visibleOnConsole(std::string_view text, ScreenCharset screen) {
   std::string shown;

@@ -4,7 +4,7 @@
 
 namespace orb {
 namespace {
-constexpr std::size_t kHoldLimit = 64 * 1024;
+constexpr std::size_t kHoldLimit = std::size_t{64} * 1024;
 }
 
 void TextWriter::openForWriting(FileSystem& files, const FileName& name) {

@@ -43,11 +43,12 @@ TEST_F(BbsDirectory, UnwritableConfigurationFailsAfterTheThirdAnswer) {
 // has no name there while it is written.
 bool waitForReplacementIn(pid_t pid, const std::string& dir) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string fdPrefix = fds + "/";
   for (int i = 0; i < 500; ++i) {
     if (fileExists(fds)) {
       for (const std::string& fd : listDirectory(fds)) {
         char target[4096];
-        const ssize_t n = ::readlink((fds + "/" + fd).c_str(), target, sizeof target);
+        const ssize_t n = ::readlink((fdPrefix + fd).c_str(), target, sizeof target);
         if (n > 0 && std::string(target, static_cast<std::size_t>(n)).starts_with(dir + "/")) {
           return true;
         }

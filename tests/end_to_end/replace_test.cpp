@@ -61,7 +61,7 @@ TEST_F(BbsDirectory, AFullDiskIsADiskWriteError) {
   }
   writeFile(bbsFile(), "old bulletin");
   // Fill the rest of the file system so the new file cannot be written.
-  writeFile(display() + "/filler", std::string(64 * 1024, 'x'));
+  writeFile(display() + "/filler", std::string(std::size_t{64} * 1024, 'x'));
   const ProgramRun result = run({"r"});
   EXPECT_EQ(result.exitCode, 101);
   EXPECT_EQ(readFile(bbsFile()), "old bulletin");

@@ -26,7 +26,7 @@ const std::string kUsage =
     " Example |  OrbStats c\r\n\r\nThanks for using Orb SysOp Stats!!!!\r\n";
 
 TEST_F(BbsDirectory, UsageScreenForOtherArguments) {
-  for (std::vector<std::string> arguments :
+  for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"x"}, {"/r"}, {"-c"}, {""}}) {
     const ProgramRun result = run(arguments);
     EXPECT_EQ(result.exitCode, 0);

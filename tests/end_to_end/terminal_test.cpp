@@ -167,7 +167,7 @@ TEST_F(OnATerminal, DatesThatHoldControlCodesAreShownWithQuestionMarks) {
     EXPECT_EQ(output.find('\a'), std::string::npos) << c.what;
     EXPECT_EQ(output.find("\x1b]"), std::string::npos) << c.what;
     // The display files keep every byte.
-    EXPECT_NE(readFile(bbsFile()).find(first + " - " + last), std::string::npos) << c.what;
+    EXPECT_NE(readFile(bbsFile()).find((first + " - ").append(last)), std::string::npos) << c.what;
   }
 }
 

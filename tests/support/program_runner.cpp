@@ -28,8 +28,9 @@ int startReport = -1;
 }  // namespace
 
 void failBeforeStart(const std::string& step) {
-  const std::string report =
-      step + " as user " + std::to_string(::geteuid()) + ": " + std::strerror(errno);
+  // Called in a forked child, which has one thread.
+  const char* reason = std::strerror(errno);  // NOLINT(concurrency-mt-unsafe): one thread
+  const std::string report = step + " as user " + std::to_string(::geteuid()) + ": " + reason;
   if (startReport >= 0) {
     [[maybe_unused]] const ssize_t written = ::write(startReport, report.data(), report.size());
   }
@@ -48,7 +49,7 @@ void becomeUnprivileged() {
 }
 
 std::string copyProgramFor(const std::string& directory) {
-  const std::string copy = directory + "/OrbStats";
+  std::string copy = directory + "/OrbStats";
   std::filesystem::copy_file(ORBSTATS_BINARY, copy,
                              std::filesystem::copy_options::overwrite_existing);
   ::chmod(copy.c_str(), 0755);
@@ -57,7 +58,7 @@ std::string copyProgramFor(const std::string& directory) {
 
 std::string makeScratchDirectory() {
   char pattern[] = "/tmp/orbstats-run-XXXXXX";
-  const std::string path = ::mkdtemp(pattern);
+  std::string path = ::mkdtemp(pattern);
   ::chmod(path.c_str(), 0777);
   return path;
 }
@@ -93,6 +94,7 @@ std::vector<std::string> listDirectory(const std::string& path) {
 }
 
 bool runsUnderWrapper() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the runner changes the environment only in children
   const char* wrapper = std::getenv("ORBSTATS_WRAPPER");
   return wrapper != nullptr && wrapper[0] != '\0';
 }
@@ -122,16 +124,20 @@ RunningProgram startProgram(const ProgramOptions& options) {
       failBeforeStart("changing to the directory " + options.directory);
     }
     ::signal(SIGINT, SIG_DFL);
+    // NOLINTBEGIN(concurrency-mt-unsafe): a forked child has one thread
     for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
     ::unsetenv("NO_COLOR");
+    // NOLINTEND(concurrency-mt-unsafe)
     if (options.inChild) options.inChild();
     const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
     std::vector<std::string> wrapper;
     if ((options.binary.empty() || options.wrapped) && runsUnderWrapper()) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): a forked child has one thread
       std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
       for (std::string word; words >> word;) wrapper.push_back(word);
     }
     std::vector<char*> argv;
+    argv.reserve(wrapper.size() + options.arguments.size() + 2);
     for (std::string& word : wrapper) argv.push_back(word.data());
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& argument : options.arguments) {

@@ -78,7 +78,7 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
     ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
   ::dup2(terminal, STDIN_FILENO);
   ::dup2(terminal, STDOUT_FILENO);
   if (!options.outputPath.empty()) {
@@ -88,8 +88,10 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
   }
   ::closefrom(3);
   if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(120);
+  // NOLINTBEGIN(concurrency-mt-unsafe): a forked child has one thread
   for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
   ::unsetenv("NO_COLOR");
+  // NOLINTEND(concurrency-mt-unsafe)
   if (options.inChild) options.inChild();
   const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};

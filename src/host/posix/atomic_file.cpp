@@ -1,3 +1,5 @@
+#include "host/posix/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <optional>
 #include <utility>
 
-#include "host/posix/atomic_file.h"
 #include "host/errors.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
@@ -35,7 +36,8 @@ std::string followLinks(std::string path, std::string_view shownName) {
         retryInterrupted([&] { return ::readlink(path.c_str(), link.data(), link.size()); });
     if (n < 0) failFromHostError(errno, IoDirection::kWrite, path, "create", shownName);
     link.resize(static_cast<std::size_t>(n));
-    path = !link.empty() && link.front() == '/' ? link : hostDirectoryOf(path) + "/" + link;
+    if (link.empty() || link.front() != '/') link.insert(0, hostDirectoryOf(path) + "/");
+    path = link;
   }
   failFromHostError(ELOOP, IoDirection::kWrite, path, "create", shownName);
 }

@@ -1,3 +1,5 @@
+#include "host/console_device.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -5,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "host/console_device.h"
 #include "host/errors.h"
 #include "host/posix/terminal.h"
 
@@ -47,8 +48,10 @@ class DescriptorSource : public ByteSource {
 
 bool standardOutputTakesEscapes() {
   if (::isatty(STDOUT_FILENO) == 0) return false;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes its environment
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && noColour[0] != '\0') return false;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes its environment
   const char* term = std::getenv("TERM");
   return !(term != nullptr && std::strcmp(term, "dumb") == 0);
 }

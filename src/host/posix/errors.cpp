@@ -1,8 +1,9 @@
+#include "host/errors.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "host/errors.h"
 #include "host/host_path.h"
 #include "host/posix/retry_interrupted.h"
 #include "textio/failure.h"

@@ -1,11 +1,11 @@
+#include "host/errors.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-
-#include "host/errors.h"
 
 namespace orb {
 namespace {

@@ -1,3 +1,5 @@
+#include "host/file_system.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,10 +7,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "host/posix/atomic_file.h"
 #include "host/errors.h"
-#include "host/file_system.h"
 #include "host/host_path.h"
+#include "host/posix/atomic_file.h"
 #include "host/posix/random_access_file.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"

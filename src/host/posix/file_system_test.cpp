@@ -1,3 +1,5 @@
+#include "host/file_system.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <string>
 
-#include "host/file_system.h"
 #include "textio/failure.h"
 
 namespace orb {

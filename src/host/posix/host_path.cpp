@@ -1,9 +1,10 @@
+#include "host/host_path.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/host_path.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
 #include "textio/text.h"
@@ -35,7 +36,8 @@ std::string entryFor(const std::string& directory, const std::string& component)
   if (!listing) return component;
   std::string best;
   bool found = false;
-  while (const dirent* entry = ::readdir(listing.get())) {
+  while (const dirent* entry = ::readdir(listing.get())) {  // NOLINT(concurrency-mt-unsafe): this
+                                                            // listing is read by this thread alone
     const std::string_view name(entry->d_name);
     if (equalIgnoringAsciiCase(name, component) && (!found || name < best)) {
       best = name;
@@ -53,7 +55,8 @@ bool isDriveLetter(char c) {
 
 std::string driveDirectoryFor(char letter) {
   const std::string name = std::string("ORBSTATS_DRIVE_") + upperCase(letter);
-  const char* directory = std::getenv(name.c_str());
+  const char* directory = std::getenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): nothing in
+                                                      // the program changes its environment
   return directory != nullptr ? directory : "";
 }
 

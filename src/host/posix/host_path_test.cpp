@@ -1,3 +1,5 @@
+#include "host/host_path.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +9,10 @@
 #include <fstream>
 #include <optional>
 
-#include "host/host_path.h"
-
 namespace orb {
 namespace {
 
+// NOLINTBEGIN(concurrency-mt-unsafe): a test runs alone; no thread reads the environment meanwhile
 class HostPath : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,6 +38,7 @@ class HostPath : public ::testing::Test {
   std::string root_;
   std::optional<std::string> savedDrive_;
 };
+// NOLINTEND(concurrency-mt-unsafe)
 
 TEST_F(HostPath, FindsComponentsWhateverTheirCase) {
   EXPECT_EQ(hostPathFor(root_ + "\\bbs\\mwork\\callers.log"), root_ + "/BBS/MWORK/CALLERS.LOG");
@@ -67,6 +69,8 @@ TEST_F(HostPath, AMappedDriveStartsAtItsHostDirectory) {
       {"", "D:\\TRIBBS", "/TRIBBS"},               // D: is not mapped: dropped as before
       {"", "\\TRIBBS", "/TRIBBS"},
   };
+  // NOLINTBEGIN(concurrency-mt-unsafe): a test runs alone; no thread reads the environment
+  // meanwhile
   for (const Case& c : cases) {
     ::setenv("ORBSTATS_DRIVE_C", (drive + c.mapping).c_str(), 1);
     EXPECT_EQ(hostPathFor(c.dosName), c.hostPath) << c.dosName << " with a mapping " << c.mapping;
@@ -76,6 +80,7 @@ TEST_F(HostPath, AMappedDriveStartsAtItsHostDirectory) {
   EXPECT_EQ(hostPathFor("C:" + root_ + "\\bbs"), root_ + "/BBS");
   EXPECT_EQ(driveDirectoryFor('c'), "");
   ::setenv("ORBSTATS_DRIVE_C", drive.c_str(), 1);
+  // NOLINTEND(concurrency-mt-unsafe)
   EXPECT_EQ(driveDirectoryFor('c'), drive);
   EXPECT_EQ(driveDirectoryFor('C'), drive);
 }

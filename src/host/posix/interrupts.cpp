@@ -1,3 +1,5 @@
+#include "host/interrupts.h"
+
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "host/interrupts.h"
 #include "host/posix/terminal.h"
 
 namespace orb {
@@ -129,12 +130,12 @@ void forgetTemporaryFile(int id) {
 InterruptsHeld::InterruptsHeld() {
   const sigset_t set = handledSignals();
   sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &set, &before);
+  ::pthread_sigmask(SIG_BLOCK, &set, &before);
   if (holdDepth++ == 0) maskBeforeHold = before;
 }
 
 InterruptsHeld::~InterruptsHeld() {
-  if (--holdDepth == 0) ::sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
+  if (--holdDepth == 0) ::pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
 }  // namespace orb

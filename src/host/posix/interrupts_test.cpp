@@ -1,3 +1,5 @@
+#include "host/interrupts.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "host/interrupts.h"
 
 namespace orb {
 namespace {

@@ -1,3 +1,5 @@
+#include "host/posix/random_access_file.h"
+
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <cerrno>
 
 #include "host/errors.h"
-#include "host/posix/random_access_file.h"
 
 namespace orb {
 

@@ -1,3 +1,5 @@
+#include "host/posix/temporary_files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <string_view>
 
 #include "host/posix/retry_interrupted.h"
-#include "host/posix/temporary_files.h"
 #include "host/posix/unique_fd.h"
 
 namespace orb {
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::string_view kPrefix = ".OrbStats-";
 constexpr std::string_view kSuffix = ".tmp";
-constexpr time_t kStaleAfterSeconds = 60 * 60;
+constexpr time_t kStaleAfterSeconds = time_t{60} * 60;
 
 // Takes a run of decimal digits off the front of `text`; false when there is none.
 bool takeNumber(std::string_view& text, long long& number) {
@@ -62,7 +63,8 @@ void removeStaleTemporaryFiles(const std::string& directory) {
   if (!listing) return;  // the create that follows reports what is wrong
   const int directoryFd = ::dirfd(listing.get());
   const time_t staleBefore = ::time(nullptr) - kStaleAfterSeconds;
-  while (const dirent* entry = ::readdir(listing.get())) {
+  while (const dirent* entry = ::readdir(listing.get())) {  // NOLINT(concurrency-mt-unsafe): this
+                                                            // listing is read by this thread alone
     const pid_t pid = processOfTemporaryFile(entry->d_name);
     if (pid == 0 || pid == ::getpid()) continue;
     struct stat info {};

@@ -1,3 +1,5 @@
+#include "host/posix/terminal.h"
+
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "host/errors.h"
-#include "host/posix/terminal.h"
 #include "textio/cp437.h"
 #include "textio/line_editor.h"
 
@@ -51,9 +52,9 @@ class TerminalSignalsHeld {
  public:
   TerminalSignalsHeld() {
     const sigset_t set = terminalSignals();
-    ::sigprocmask(SIG_BLOCK, &set, &before_);
+    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
   }
-  ~TerminalSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  ~TerminalSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
   TerminalSignalsHeld(const TerminalSignalsHeld&) = delete;
   TerminalSignalsHeld& operator=(const TerminalSignalsHeld&) = delete;
 
@@ -83,10 +84,10 @@ void onStop(int) {
   sigset_t justStop;
   sigemptyset(&justStop);
   sigaddset(&justStop, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &justStop, nullptr);
+  ::pthread_sigmask(SIG_UNBLOCK, &justStop, nullptr);
   ::raise(SIGTSTP);
   // Continued; or not stopped at all, as in an orphaned process group.
-  ::sigprocmask(SIG_BLOCK, &justStop, nullptr);
+  ::pthread_sigmask(SIG_BLOCK, &justStop, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
   resumeEditing();
   errno = savedErrno;
@@ -202,12 +203,15 @@ class TerminalKeyboard : public ByteSource {
 
 }  // namespace
 
+// Asked when the console opens, before the program starts any thread.
+// NOLINTBEGIN(concurrency-mt-unsafe): the locale is set and read by one thread
 bool localeIsUtf8() {
   const bool known = std::setlocale(LC_CTYPE, "") != nullptr;
   const bool utf8 = known && std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
   std::setlocale(LC_CTYPE, "C");
   return utf8;
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 std::unique_ptr<ByteSource> openTerminalKeyboard(int descriptor, ByteSink& echo, bool utf8) {
   installStopHandlers();

@@ -1,3 +1,5 @@
+#include "host/posix/terminal.h"
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "host/posix/terminal.h"
 #include "terminal_runner.h"
 #include "textio/failure.h"
 
@@ -45,7 +46,7 @@ class KeyboardOnATerminal : public ::testing::Test {
 
   // Types once the keyboard edits the line itself; typed before, the
   // terminal's own line editing would have taken them.
-  void typeWhenEditing(std::string keys) {
+  void typeWhenEditing(const std::string& keys) {
     typist_ = std::thread([this, keys] {
       for (int i = 0; i < 20000; ++i) {
         termios now{};
@@ -101,6 +102,7 @@ TEST_F(KeyboardOnATerminal, AFailureWhileEditingPutsTheSettingsBack) {
   EXPECT_TRUE(testing::sameSettings(now(), before_)) << testing::describeSettings(now());
 }
 
+// NOLINTBEGIN(concurrency-mt-unsafe): a test runs alone; no thread reads the environment meanwhile
 TEST(Locale, Utf8OnlyWhenTheEnvironmentNamesAUtf8CharacterSet) {
   const char* before = std::getenv("LC_ALL");
   const std::string saved = before != nullptr ? before : "";
@@ -114,6 +116,7 @@ TEST(Locale, Utf8OnlyWhenTheEnvironmentNamesAUtf8CharacterSet) {
     ::unsetenv("LC_ALL");
   }
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 }  // namespace
 }  // namespace orb

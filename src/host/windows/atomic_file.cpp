@@ -1,9 +1,10 @@
+#include "host/windows/atomic_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
-#include "host/windows/atomic_file.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
 #include "host/windows/last_error.h"

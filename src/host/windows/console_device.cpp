@@ -1,9 +1,10 @@
+#include "host/console_device.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 
-#include "host/console_device.h"
 #include "host/interrupts.h"
 #include "host/windows/last_error.h"
 #include "host/windows/wide_text.h"

@@ -1,9 +1,9 @@
+#include "host/windows/console_escapes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/windows/console_escapes.h"
 
 namespace orb {
 namespace {

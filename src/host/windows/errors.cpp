@@ -1,6 +1,7 @@
+#include "host/errors.h"
+
 #include <windows.h>
 
-#include "host/errors.h"
 #include "host/windows/last_error.h"
 #include "textio/failure.h"
 

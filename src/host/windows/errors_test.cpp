@@ -1,7 +1,7 @@
+#include "host/errors.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
-
-#include "host/errors.h"
 
 namespace orb {
 namespace {

@@ -1,10 +1,11 @@
+#include "host/file_system.h"
+
 #include <windows.h>
 
 #include <memory>
 
-#include "host/windows/atomic_file.h"
-#include "host/file_system.h"
 #include "host/host_path.h"
+#include "host/windows/atomic_file.h"
 #include "host/windows/last_error.h"
 #include "host/windows/unique_handle.h"
 #include "host/windows/win32_path.h"

@@ -1,6 +1,8 @@
 // The host file system on Windows, on real files: names, failure codes,
 // sharing and the safe replace.
 
+#include "host/file_system.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/file_system.h"
 #include "host/windows/unique_handle.h"
 #include "host/windows/wide_text.h"
 #include "textio/failure.h"

@@ -1,9 +1,10 @@
+#include "host/host_path.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
-#include "host/host_path.h"
 #include "host/windows/wide_text.h"
 #include "host/windows/win32_path.h"
 

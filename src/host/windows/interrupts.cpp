@@ -1,9 +1,10 @@
+#include "host/interrupts.h"
+
 #include <windows.h>
 
 #include <map>
 #include <string>
 
-#include "host/interrupts.h"
 #include "host/windows/win32_path.h"
 #include "host/windows/windows_console.h"
 

@@ -1,6 +1,7 @@
+#include "host/windows/wide_text.h"
+
 #include <windows.h>
 
-#include "host/windows/wide_text.h"
 #include "textio/cp437.h"
 
 namespace orb {

@@ -1,8 +1,8 @@
+#include "host/windows/wide_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "host/windows/wide_text.h"
 
 namespace orb {
 namespace {
