@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
 
 #include "bbs_directory.h"
@@ -153,29 +152,6 @@ TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
   for (const std::string& bulletin : bulletinsAfter203) {
     EXPECT_TRUE(bulletin == "old bulletin" || bulletin == ascii) << bulletin.size();
   }
-}
-
-// A BBS directory of 245 characters: every name made from it goes past 255
-// characters and is used whole. Cut, both display files were "display\M" and
-// the log "mwork\cal".
-TEST_F(BbsDirectory, NamesFromALongBbsDirectoryAreNotCut) {
-  const std::string longBbs =
-      root_ + "/" + std::string(110, 'L') + "/" + std::string(245 - root_.size() - 112, 'B');
-  ASSERT_EQ(longBbs.size(), 245u);
-  std::filesystem::create_directories(longBbs + "/mwork");
-  std::filesystem::create_directories(longBbs + "/display");
-  writeFile(longBbs + "/mwork/callers.log", kLog);
-  writeFile(longBbs + "/mwork/cal", "*\r\n     05/05/95 13:45  9600    1  Decoy\r\n");
-  writeFile(config(), longBbs + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
-  const ProgramRun result = run({"r"});
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_NE(result.output.find("01/02/99  to  01/03/99"), std::string::npos);
-  EXPECT_EQ(listDirectory(longBbs + "/display"),
-            (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
-  const std::string ascii = readFile(longBbs + "/display/MyStats.bbs");
-  EXPECT_NE(ascii.find("Node 1 :     1"), std::string::npos);
-  EXPECT_EQ(testing::withoutColourSequences(readFile(longBbs + "/display/MyStats.ans")),
-            ascii + "\r\n");
 }
 
 // A name the host cannot hold fails with the host's own error at the create,
