@@ -52,10 +52,22 @@ install: all
 
 # A Debian package, built in a folder of its own with Debian's hardening flags
 # (dpkg-buildflags) and without the tests: build-package/orbstats_VERSION_amd64.deb.
+# ARCH=arm64 or ARCH=armhf cross-builds it in build-package-ARCH, with the
+# flags and the Depends (dpkg-shlibdeps) of that architecture.
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+ARCH ?= $(NATIVE_ARCH)
+ifeq ($(ARCH),$(NATIVE_ARCH))
 PACKAGE_BUILD ?= build-package
+else
+PACKAGE_BUILD ?= build-package-$(ARCH)
+PACKAGE_CROSS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(ARM_TRIPLE_$(ARCH)).cmake
+package: export DEB_HOST_ARCH = $(ARCH)
+endif
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package:
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF \
+	@test "$(ARCH)" = "$(NATIVE_ARCH)" -o -n "$(ARM_TRIPLE_$(ARCH))" || \
+	  { echo "make package: ARCH is $(NATIVE_ARCH) (the default), arm64 or armhf" >&2; exit 2; }
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF $(PACKAGE_CROSS) $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
@@ -89,7 +101,7 @@ lint:
 
 clean:
 	rm -rf build build-asan build-tsan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
-	  build-package build-lint
+	  build-package build-package-arm64 build-package-armhf build-lint
 
 # Windows: OrbStats.exe cross-built with mingw-w64 (Debian's
 # g++-mingw-w64-x86-64-posix), linked statically; its tests run under wine.
@@ -97,11 +109,18 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
-.PHONY: windows windows-test clean-windows
+.PHONY: windows windows-test windows-zip clean-windows
 
 windows:
 	$(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target OrbStats
+
+# build-windows/ORBSTAT.ZIP: ORBSTATS.EXE with FILE_ID.DIZ, README.TXT and
+# LICENSE.TXT, for a BBS's file area.
+windows-zip:
+	$(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-zip
+	@ls $(WINDOWS_BUILD)/ORBSTAT.ZIP
 
 # The end-to-end test also runs the POSIX build on the same BBS directories
 # and on a generated log: the display files of both must be the same bytes.
@@ -118,3 +137,25 @@ windows-test:
 clean: clean-windows
 clean-windows:
 	rm -rf $(WINDOWS_BUILD)
+
+# ARM Linux (a Raspberry Pi): arm64 and armhf cross-built with Debian's
+# g++-aarch64-linux-gnu and g++-arm-linux-gnueabihf; tests under qemu-user.
+ARM_TRIPLE_arm64 = aarch64-linux-gnu
+ARM_TRIPLE_armhf = arm-linux-gnueabihf
+ARM_CMAKE = cmake -S . -B build-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(ARM_TRIPLE_$*).cmake
+
+.PHONY: arm64 armhf arm64-test armhf-test clean-arm
+
+arm64 armhf: %:
+	$(ARM_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-$* -j $(JOBS) --target OrbStats
+
+arm64-test armhf-test: %-test:
+	$(ARM_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-$* -j $(JOBS)
+	ctest --test-dir build-$* --output-on-failure -j $(JOBS)
+
+clean: clean-arm
+clean-arm:
+	rm -rf build-arm64 build-armhf

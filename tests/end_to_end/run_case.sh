@@ -2,7 +2,8 @@
 # Runs one case of cases.txt with a built OrbStats, as a SysOp runs it: a
 # scratch BBS, the program's runs in it, what each run shows and leaves.
 #   run_case.sh CASES SOURCE_DIR CASE PROGRAM [EMULATOR]
-# PROGRAM may be OrbStats.exe, run through EMULATOR (wine): its paths are then
+# EMULATOR, one command line such as "qemu-aarch64 -L /usr/aarch64-linux-gnu",
+# runs a cross-built PROGRAM; for OrbStats.exe it is wine, and the paths are
 # Z:\..., wine's drive for the Unix root. Without one, ORBSTATS_WRAPPER (such
 # as valgrind) runs the program, as in the gtest runner. Exit 0 passed, 1
 # failed, 77 skipped.
@@ -13,7 +14,7 @@ cases=$1
 source_dir=$(realpath "$2")
 name=$3
 program=$(realpath "$4")
-emulator=${5:-${ORBSTATS_WRAPPER:-}}
+emulator=${5:-${ORBSTATS_WRAPPER:-}}  # split into words where it is used
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-case-XXXXXX")
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT

@@ -38,7 +38,10 @@ class OnATerminal : public BbsDirectory {
         if (before) before();
         testing::becomeUnprivileged();
       };
-      if (testing::dropsToUnprivileged()) options.binary = testing::copyProgramFor(programCopy());
+      if (testing::dropsToUnprivileged()) {
+        options.binary = testing::copyProgramFor(programCopy());
+        options.wrapped = true;
+      }
     }
     return testing::startOnTerminal(options);
   }

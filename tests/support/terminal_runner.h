@@ -26,8 +26,8 @@ struct TerminalProgram {
 
 // The terminal is 80 by 30, and sends the program's CR LF as they are (no
 // ONLCR), so that the screen holds exactly what the program wrote. An
-// output path takes standard output off the terminal; the options' input and
-// wrapper are not used.
+// output path takes standard output off the terminal; the options' input is
+// not used. The program runs under ORBSTATS_WRAPPER as runProgram has it.
 TerminalProgram startOnTerminal(const ProgramOptions& options);
 
 // Reads the screen until `text` has been shown `count` times in all; false

@@ -7,6 +7,7 @@
 #include "host/host_path.h"
 #include "host/windows/atomic_file.h"
 #include "host/windows/last_error.h"
+#include "host/windows/random_access_file.h"
 #include "host/windows/unique_handle.h"
 #include "host/windows/win32_path.h"
 
@@ -23,7 +24,8 @@ class HostFileSource : public ByteSource {
       : file_(std::move(file)),
         hostPath_(std::move(hostPath)),
         shownName_(shownName),
-        buffer_(new char[kReadBufferSize]) {}
+        buffer_(new char[kReadBufferSize]),
+        randomAccess_(file_.get(), hostPath_, shownName_) {}
 
   std::string_view next() override {
     DWORD got = 0;
@@ -34,11 +36,17 @@ class HostFileSource : public ByteSource {
     return {buffer_.get(), got};
   }
 
+  // A pipe or a console is read front to back only.
+  const RandomAccessSource* randomAccess() const override {
+    return randomAccess_.valid() ? &randomAccess_ : nullptr;
+  }
+
  private:
   UniqueHandle file_;
   std::string hostPath_;
   std::string shownName_;
   std::unique_ptr<char[]> buffer_;
+  RandomAccessFile randomAccess_;  // a handle of its own: this one's file pointer stays
 };
 
 class HostFileSystem : public FileSystem {

@@ -1,0 +1,99 @@
+#include "host/windows/random_access_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <thread>
+
+#include "host/windows/last_error.h"
+
+namespace orb {
+namespace {
+
+// The same sharing as the handle it comes from, so that a BBS node that has
+// the log open is not stopped.
+HANDLE openAgain(HANDLE file) {
+  return ::ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      0);
+}
+
+}  // namespace
+
+RandomAccessFile::RandomAccessFile(HANDLE file, std::string hostPath, std::string_view shownName)
+    : file_(file), hostPath_(std::move(hostPath)), shownName_(shownName) {
+  if (::GetFileType(file) == FILE_TYPE_DISK) handles_[0].reset(openAgain(file));
+}
+
+std::uint64_t RandomAccessFile::size() const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handles_[0].get(), &size)) {
+    failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
+  }
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+int RandomAccessFile::takeHandle() const {
+  for (;;) {
+    std::uint64_t busy = busy_.load(std::memory_order_acquire);
+    if (busy == ~std::uint64_t{0}) {
+      std::this_thread::yield();
+      continue;
+    }
+    const int slot = std::countr_one(busy);
+    if (busy_.compare_exchange_weak(busy, busy | std::uint64_t{1} << slot,
+                                    std::memory_order_acq_rel)) {
+      return slot;
+    }
+  }
+}
+
+void RandomAccessFile::giveBack(int slot) const {
+  busy_.fetch_and(~(std::uint64_t{1} << slot), std::memory_order_release);
+}
+
+std::size_t RandomAccessFile::readAt(std::uint64_t offset, char* into, std::size_t count) const {
+  const int slot = takeHandle();
+  struct GiveBack {
+    const RandomAccessFile& file;
+    int slot;
+    ~GiveBack() { file.giveBack(slot); }
+  } giveBack{*this, slot};
+  UniqueHandle& handle = handles_[slot];
+  if (!handle.valid()) {
+    handle.reset(openAgain(file_));
+    if (!handle.valid()) failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
+  }
+  // The handle is this thread's alone until it is given back, so its own
+  // file pointer says where to read: a read at an explicit offset costs wine
+  // a call to its server each time.
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(handle.get(), at, nullptr, FILE_BEGIN)) {
+    failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
+  }
+  std::size_t taken = 0;
+  while (taken < count) {
+    const auto asked = static_cast<DWORD>(std::min<std::size_t>(count - taken, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(handle.get(), into + taken, asked, &got, nullptr)) {
+      failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
+    }
+    if (got == 0) break;
+    taken += got;
+  }
+  return taken;
+}
+
+int RandomAccessFile::concurrentReaders() const {
+  // The CPUs this process may run on, which an affinity set by `start
+  // /affinity` or a job object narrows. A process whose threads span several
+  // processor groups has no single mask: then every active CPU counts.
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+    return std::popcount(static_cast<std::uint64_t>(process));
+  }
+  const DWORD active = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return active > 0 ? static_cast<int>(active) : 1;
+}
+
+}  // namespace orb
