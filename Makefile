@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all test asan tsan memcheck demo screenshot install package bench fuzz lint clean
+.PHONY: all test asan tsan memcheck demo screenshot install uninstall package bench fuzz lint clean
 
 # The build type is RelWithDebInfo unless CMAKE_FLAGS chose another when the
 # build folder was made; a later `make install BUILD=...` keeps that choice.
@@ -12,7 +12,11 @@ all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A build without its tests (no GoogleTest, or -DORB_TESTS=OFF) has nothing
+# to run, and says so instead of passing.
 test: all
+	@if [ -f $(BUILD)/tests-off.txt ]; then \
+	  echo "make test: no tests in $(BUILD): $$(cat $(BUILD)/tests-off.txt)" >&2; exit 1; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -49,6 +53,17 @@ screenshot: demo
 export DESTDIR
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes the files that the last `make install` from $(BUILD) put in place.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || \
+	  { echo "make uninstall: no install_manifest.txt in $(BUILD): nothing installed from it" >&2; exit 1; }
+	@# The list names the files without DESTDIR.
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  case "$$file" in "$(DESTDIR)"/*) ;; *) file="$(DESTDIR)$$file" ;; esac; \
+	  rm -fv "$$file"; \
+	done < $(BUILD)/install_manifest.txt
+	@rmdir "$(DESTDIR)$(PREFIX)/share/doc/orbstats" 2>/dev/null || true
 
 # A Debian package, built in a folder of its own with Debian's hardening flags
 # (dpkg-buildflags) and without the tests: build-package/orbstats_VERSION_amd64.deb.
@@ -132,7 +147,13 @@ windows-test:
 	$(WINDOWS_CMAKE) -DORB_COMPARE_WITH=$(abspath $(BUILD))/OrbStats \
 	  -DORB_LOG_GENERATOR=$(abspath $(WINDOWS_BUILD))/make_callers_log $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	@if [ -f $(WINDOWS_BUILD)/tests-off.txt ]; then \
+	  echo "make windows-test: no tests in $(WINDOWS_BUILD): $$(cat $(WINDOWS_BUILD)/tests-off.txt)" >&2; \
+	  exit 1; fi
+	# wine's prefix is in the build folder; its server is stopped even after a failure.
+	status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix wineserver -k 2>/dev/null; \
+	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix wineserver -w 2>/dev/null; exit $$status
 
 clean: clean-windows
 clean-windows:

@@ -9,6 +9,20 @@ set(ORB_COMPARE_WITH "" CACHE FILEPATH
 set(ORB_LOG_GENERATOR "" CACHE FILEPATH
     "bench/make_callers_log built for the build machine, to make a long log for that comparison")
 
+# wine's prefix lives in the build folder, so that the tests leave no folder
+# of their own in /tmp; every wine call, the discovery of the tests too, goes
+# through this wrapper.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  file(WRITE ${CMAKE_BINARY_DIR}/wine-run/wine-run.sh
+       "#!/bin/sh\nWINEPREFIX=\"\${WINEPREFIX:-${CMAKE_BINARY_DIR}/wine-prefix}\" exec sh ${CMAKE_CROSSCOMPILING_EMULATOR} \"$@\"\n")
+  file(COPY ${CMAKE_BINARY_DIR}/wine-run/wine-run.sh DESTINATION ${CMAKE_BINARY_DIR}
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                        WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+  set_target_properties(orbstats_tests PROPERTIES CROSSCOMPILING_EMULATOR
+                                                  ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+
 gtest_discover_tests(orbstats_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                      PROPERTIES FIXTURES_REQUIRED wine)
 

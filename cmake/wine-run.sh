@@ -2,9 +2,11 @@
 # Runs a Windows .exe under wine with a quiet, ready prefix. Exit code, stdin
 # and stdout/stderr bytes pass through unchanged.
 #   wine-run.sh PROGRAM.exe ARGS...   run it
-#   wine-run.sh --start-server        keep one wineserver alive (see REPORT.md)
+#   wine-run.sh --start-server        keep one wineserver alive (the `wine` fixture of
+#                                     cmake/windows-tests.cmake)
 #   wine-run.sh --stop-server         end it again
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The build's tests set a prefix in their build folder (cmake/windows-tests.cmake).
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/orb-wine-$(id -u)}"
 # Wine turns Unix argv, environment and file names into UTF-16 by the host
 # locale: without a UTF-8 one, "Zürich" arrives garbled and such files fail.

@@ -27,10 +27,14 @@ void runStatistics(Console& console, FileSystem& files, CallStats& stats) {
   showRunBanner(console);
   scanCallersLog(callersLog, stats);
   showDateRange(console, stats.firstDate, stats.lastDate);
-  writeAsciiDisplay(console, files, stats, config);
+  // Both files are written and on the disk before either takes its place, so
+  // a failure never leaves a new bulletin beside an old one.
+  const PreparedFile ascii = writeAsciiDisplay(console, files, stats, config);
   console.screen.endLine();
-  if (config.ansiFlag.view() == "Y") writeAnsiDisplay(console, files, stats, config);
+  PreparedFile ansi;
+  if (config.ansiFlag.view() == "Y") ansi = writeAnsiDisplay(console, files, stats, config);
   console.screen.endLine();
+  publishDisplayFiles(files, ascii, ansi);
   console.screen.writeText("Stats files complete.", 0);
   console.screen.endLine();
 }

@@ -6,12 +6,12 @@
 namespace orb {
 namespace {
 
-void writeDisplayFile(FileSystem& files, const CallStats& stats, const StatsConfig& config,
-                      DisplayKind kind) {
+PreparedFile writeDisplayFile(FileSystem& files, const CallStats& stats, const StatsConfig& config,
+                              DisplayKind kind) {
   TextWriter file;
   file.openForWriting(files, displayFileName(config, kind == DisplayKind::kAnsi ? ".ans" : ".bbs"));
   writeDisplayScreen(file, stats, config, kind);
-  file.close();
+  return file.closePrepared();
 }
 
 }  // namespace
@@ -20,21 +20,26 @@ FileName displayFileName(const StatsConfig& config, std::string_view extension) 
   return joinFileName({config.bbsPath, "\\display\\", config.statsName, extension});
 }
 
-void writeAsciiDisplay(Console& console, FileSystem& files, const CallStats& stats,
-                       const StatsConfig& config) {
+PreparedFile writeAsciiDisplay(Console& console, FileSystem& files, const CallStats& stats,
+                               const StatsConfig& config) {
   setTextColour(console, 3);
   console.screen.writeText("Now generating ASCII display ...", 0);
   console.screen.endLine();
-  writeDisplayFile(files, stats, config, DisplayKind::kAscii);
+  return writeDisplayFile(files, stats, config, DisplayKind::kAscii);
 }
 
-void writeAnsiDisplay(Console& console, FileSystem& files, const CallStats& stats,
-                      const StatsConfig& config) {
+PreparedFile writeAnsiDisplay(Console& console, FileSystem& files, const CallStats& stats,
+                              const StatsConfig& config) {
   setTextColour(console, 5);
   console.screen.writeText("Now generating ANSI display . . . ", 0);
   console.screen.endLine();
   setTextColour(console, 7);
-  writeDisplayFile(files, stats, config, DisplayKind::kAnsi);
+  return writeDisplayFile(files, stats, config, DisplayKind::kAnsi);
+}
+
+void publishDisplayFiles(FileSystem& files, const PreparedFile& ascii, const PreparedFile& ansi) {
+  ByteSink* const prepared[] = {ascii.get(), ansi.get()};
+  files.publishTogether(std::span(prepared, ansi ? 2 : 1));
 }
 
 }  // namespace orb

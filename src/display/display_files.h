@@ -1,6 +1,8 @@
 #pragma once
 // The display files in the BBS's display directory, each with its console notice.
 
+#include <memory>
+
 #include "config/stats_config.h"
 #include "log/call_stats.h"
 #include "textio/console.h"
@@ -12,11 +14,19 @@ namespace orb {
 // bbsPath + "\display\" + statsName + extension, joined whole.
 FileName displayFileName(const StatsConfig& config, std::string_view extension);
 
+// A display file written and on the disk, put in place by publishDisplayFiles
+// together with its twin; dropped unpublished, it leaves the earlier file.
+using PreparedFile = std::unique_ptr<ByteSink>;
+
 // Leaves console colour 3 set.
-void writeAsciiDisplay(Console& console, FileSystem& files, const CallStats& stats,
-                       const StatsConfig& config);
+[[nodiscard]] PreparedFile writeAsciiDisplay(Console& console, FileSystem& files,
+                                             const CallStats& stats, const StatsConfig& config);
 // Leaves console colour 7 set.
-void writeAnsiDisplay(Console& console, FileSystem& files, const CallStats& stats,
-                      const StatsConfig& config);
+[[nodiscard]] PreparedFile writeAnsiDisplay(Console& console, FileSystem& files,
+                                            const CallStats& stats, const StatsConfig& config);
+
+// Both files (or the ASCII one alone, when `ansi` is empty) in place, or
+// neither: a failure leaves both earlier files.
+void publishDisplayFiles(FileSystem& files, const PreparedFile& ascii, const PreparedFile& ansi);
 
 }  // namespace orb

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/errors.h"
+
 namespace orb {
 
 // "\" and "/" both separate and empty components are passed over. A leading
@@ -12,8 +14,10 @@ namespace orb {
 // dropped, and what remains starts at the root when it begins with a
 // separator. Each component is the entry of exactly that name, else the first
 // by byte order that matches it ignoring ASCII case, else itself, so that a
-// new file is created as spelt.
-std::string hostPathFor(std::string_view dosName);
+// new file is created as spelt. A directory that cannot be listed for that
+// (a read error, no descriptor left) fails as opening the name would, for
+// reading or writing as `direction` says.
+std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDirection::kRead);
 
 // The host directory that the environment maps a drive letter (either case)
 // to, as a DOS emulator mounts one: ORBSTATS_DRIVE_C=/srv/dos/c. Empty when

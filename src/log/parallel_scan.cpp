@@ -20,6 +20,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -235,7 +237,8 @@ ScanSplit scanSplitFor(std::uint64_t size, int cpus) {
   return split;
 }
 
-void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split) {
+void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split,
+                         const StartThread& startThread) {
   stats.totalCalls = 0;
   stats.firstDate = DateText("12/31/99");
   stats.lastDate = DateText("00/00/00");
@@ -249,9 +252,16 @@ void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const 
   std::atomic<std::size_t> nextChunk{0};
   std::exception_ptr failure;
   std::mutex failureLock;
-  auto work = [&] {
+  auto work = [&](bool helper) {
     try {
-      const std::unique_ptr<char[]> buffer(new char[split.readBytes]);
+      std::unique_ptr<char[]> buffer;
+      try {
+        buffer.reset(new char[split.readBytes]);
+      } catch (const std::bad_alloc&) {
+        // A helper without memory leaves its chunks to the others.
+        if (helper) return;
+        throw;
+      }
       for (std::size_t chunk; (chunk = nextChunk++) < chunks.size();) {
         scan::scanChunk(log, anchors, chunk, buffer.get(), split.readBytes, chunks[chunk]);
       }
@@ -261,10 +271,31 @@ void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const 
       if (!failure) failure = std::current_exception();
     }
   };
-  std::vector<std::thread> helpers;
-  for (std::size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  {
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    // Every helper that started is joined, however this block is left.
+    struct JoinAll {
+      std::vector<std::thread>& helpers;
+      std::atomic<std::size_t>& nextChunk;
+      std::size_t chunks;
+      ~JoinAll() {
+        nextChunk = chunks;
+        for (std::thread& helper : helpers) helper.join();
+      }
+    } joinAll{helpers, nextChunk, chunks.size()};
+    // A host that refuses a thread (a process limit, a container's pids
+    // limit, little address space) leaves the chunks to those that started.
+    for (std::size_t thread = 1; thread < threads; ++thread) {
+      try {
+        helpers.push_back(startThread ? startThread([&] { work(true); })
+                                      : std::thread([&] { work(true); }));
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    work(false);
+  }
   if (failure) std::rethrow_exception(failure);
 
   scan::Incoming in;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <thread>
 
 #include "log/call_stats.h"
 #include "textio/byte_stream.h"
@@ -21,7 +23,14 @@ struct ScanSplit {
 // one thread, and so no split, below the size where the threads pay.
 ScanSplit scanSplitFor(std::uint64_t size, int cpus);
 
-// As scanCallersLog, over the whole of `log` from its start.
-void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split);
+// Starts one helper thread of the scan; may throw std::system_error, as
+// std::thread does where the host refuses another thread.
+using StartThread = std::function<std::thread(std::function<void()>)>;
+
+// As scanCallersLog, over the whole of `log` from its start. Helpers that
+// cannot be started leave their share to the others and the calling thread;
+// empty `startThread`: std::thread.
+void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split,
+                         const StartThread& startThread = {});
 
 }  // namespace orb

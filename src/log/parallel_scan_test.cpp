@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "fuzz_checks.h"
@@ -213,6 +215,49 @@ TEST(SplitScan, AFailedReadEndsTheScanWithItsFailure) {
     EXPECT_EQ(failure.code, kReadFault);
     EXPECT_EQ(failure.location, "read CALLERS.LOG");
   }
+}
+
+// A host that refuses threads: every `every`th start fails as std::thread
+// fails at a process limit. The scan goes on with the threads it has, and a
+// failed read is still reported with every started thread joined.
+TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
+  const std::string log = longLog(1 << 20);
+  const CallStats sequential = fuzz::scanBytes(log, 0);
+  for (int every : {1, 2, 3, 6}) {
+    int starts = 0, refused = 0;
+    const StartThread refuseSome = [&](std::function<void()> body) {
+      if (++starts % every == 0) {
+        ++refused;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+      return std::thread(std::move(body));
+    };
+    const testing::MemoryRandomAccess file(log);
+    CallStats stats;
+    resetCallStats(stats);
+    scanCallersLogSplit(file, stats, ScanSplit{8, 1 << 14, 1 << 12}, refuseSome);
+    EXPECT_EQ(differences(stats, sequential), "") << "every " << every << "th start refused";
+    EXPECT_GT(refused, 0);
+  }
+  class FailingHalfway : public testing::MemoryRandomAccess {
+   public:
+    using MemoryRandomAccess::MemoryRandomAccess;
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override {
+      if (offset >= size() / 2) fail(kReadFault, "read", "CALLERS.LOG");
+      return MemoryRandomAccess::readAt(offset, into, count);
+    }
+  };
+  int starts = 0;
+  const StartThread refuseThird = [&](std::function<void()> body) {
+    if (++starts == 3)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(body));
+  };
+  const FailingHalfway failing(log);
+  CallStats stats;
+  resetCallStats(stats);
+  EXPECT_THROW(scanCallersLogSplit(failing, stats, ScanSplit{8, 1 << 14, 1 << 12}, refuseThird),
+               Failure);
 }
 
 }  // namespace

@@ -33,8 +33,24 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void write(std::string_view bytes) = 0;
-  // Makes everything written final (for a replaced file: puts it in place).
-  virtual void commit() {}
+  // A replaced file is made final in two steps, so that two files can take
+  // their places together. prepare: everything written is on the disk, the
+  // earlier file still in place; a failure here changes nothing.
+  virtual void prepare() {}
+  // Gives the earlier file a second name that unpublish can put back; only a
+  // file that others follow needs one.
+  virtual void keepEarlier() {}
+  // Puts the prepared file in place.
+  virtual void publish() {}
+  // Puts the earlier file back after publish, for a pair whose other file failed.
+  virtual void unpublish() noexcept {}
+  // Once every file of a set is in place: drops what unpublish would need.
+  virtual void settle() noexcept {}
+  void commit() {
+    prepare();
+    publish();
+    settle();
+  }
 };
 
 }  // namespace orb

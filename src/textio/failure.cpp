@@ -10,8 +10,9 @@ std::string printableName(std::string_view name) {
   std::string shown(name);
   for (char& c : shown) {
     const auto code = static_cast<unsigned char>(c);
-    // C0, DEL and the C1 range: a terminal may act on any of them.
-    if (isControlCode(code) || (code >= 128 && code < 160)) c = '?';
+    // C0 and DEL: a terminal may act on them. Codes 128 to 159 are letters of
+    // code page 437; the console shows them as its screen can (see cp437.h).
+    if (isControlCode(code)) c = '?';
   }
   return shown;
 }

@@ -31,7 +31,7 @@ inline constexpr int kUnexpectedException = 217;
 
 [[noreturn]] void fail(int code, std::string_view operation, std::string_view name);
 
-// A file name as it may safely be shown on a terminal: control characters become '?'.
+// A file name with its control codes (0 to 31, 127) as '?', its other bytes kept.
 std::string printableName(std::string_view name);
 
 // "Runtime error 002 at open OrbStats.CFG.", a line the console then ends.

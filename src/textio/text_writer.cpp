@@ -109,4 +109,12 @@ void TextWriter::close() {
   ownedSink_.reset();
 }
 
+std::unique_ptr<ByteSink> TextWriter::closePrepared() {
+  if (sink_ == nullptr || ownedSink_ == nullptr) fail(kFileNotOpen, "close", name_);
+  flush();
+  ownedSink_->prepare();
+  sink_ = nullptr;
+  return std::move(ownedSink_);
+}
+
 }  // namespace orb

@@ -45,6 +45,9 @@ class TextWriter {
   void writeSequence(std::string_view bytes);
   // Hands on everything held and makes the file final.
   void close();
+  // Hands on everything held and prepares the file (see ByteSink), which the
+  // caller then puts in place; the writer is closed.
+  std::unique_ptr<ByteSink> closePrepared();
   // Hands on everything held.
   void flush();
 

@@ -1,5 +1,7 @@
 #include "memory_file_system.h"
 
+#include <optional>
+
 #include "memory_streams.h"
 #include "textio/failure.h"
 
@@ -11,12 +13,24 @@ class MemoryReplacement : public ByteSink {
   MemoryReplacement(MemoryFileSystem& owner, std::string name)
       : owner_(owner), name_(std::move(name)) {}
   void write(std::string_view bytes) override { pending_.append(bytes); }
-  void commit() override { owner_.files[name_] = pending_; }
+  void publish() override {
+    const auto found = owner_.files.find(name_);
+    if (found != owner_.files.end()) earlier_ = found->second;
+    owner_.files[name_] = pending_;
+  }
+  void unpublish() noexcept override {
+    if (earlier_) {
+      owner_.files[name_] = *earlier_;
+    } else {
+      owner_.files.erase(name_);
+    }
+  }
 
  private:
   MemoryFileSystem& owner_;
   std::string name_;
   std::string pending_;
+  std::optional<std::string> earlier_;
 };
 
 }  // namespace

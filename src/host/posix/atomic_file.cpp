@@ -18,6 +18,10 @@
 namespace orb {
 namespace {
 
+// Temporary names are numbered on from the last one taken, so that the names
+// of a pair seldom meet (each meeting costs a call while a name is out).
+unsigned nextTemporaryNumber = 0;
+
 // As many links in a row as the kernel itself follows before ELOOP.
 constexpr int kMaxLinks = 40;
 
@@ -109,6 +113,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   }
   target_ = followLinks(hostTarget, shownName_);
   const std::optional<struct stat> replaced = existingTarget(target_, shownName_);
+  replacing_ = replaced.has_value();
   const std::string directory = hostDirectoryOf(target_);
   removeStaleTemporaryFiles(directory);
   descriptor_ = openUnnamed(directory);
@@ -128,14 +133,14 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
 // but a name already taken fails as `operation` on the target would.
 template <class TryName>
 std::string AtomicFile::takeTemporaryName(const std::string& directory, std::string_view operation,
-                                          TryName tryName) {
+                                          int& interruptId, TryName tryName) {
   for (unsigned attempt = 0;; ++attempt) {
-    std::string name = temporaryFileIn(directory, attempt);
-    interruptId_ = rememberTemporaryFile(name);
+    std::string name = temporaryFileIn(directory, nextTemporaryNumber++);
+    interruptId = rememberTemporaryFile(name);
     if (tryName(name)) return name;
     const int error = errno;
-    forgetTemporaryFile(interruptId_);
-    interruptId_ = -1;
+    forgetTemporaryFile(interruptId);
+    interruptId = -1;
     if (error != EEXIST || attempt > 1000) {
       failFromHostError(error, IoDirection::kWrite, target_, operation, shownName_);
     }
@@ -146,7 +151,7 @@ std::string AtomicFile::takeTemporaryName(const std::string& directory, std::str
 // throughout, so Ctrl-C finds every file that was made.
 void AtomicFile::createNamed(const std::string& directory) {
   InterruptsHeld held;
-  temporary_ = takeTemporaryName(directory, "create", [&](const std::string& name) {
+  temporary_ = takeTemporaryName(directory, "create", interruptId_, [&](const std::string& name) {
     // 0666 less the umask, the permissions a plain create gives.
     descriptor_.reset(retryInterrupted(
         [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
@@ -162,6 +167,7 @@ void AtomicFile::discard() noexcept {
 }
 
 AtomicFile::~AtomicFile() {
+  if (committed_) syncDirectory();
   discard();
 }
 
@@ -180,7 +186,7 @@ void AtomicFile::write(std::string_view bytes) {
 // given over an existing file), registered so that Ctrl-C removes it.
 void AtomicFile::nameUnnamedFile(const std::string& directory) {
   const std::string procPath = procPathOf(descriptor_.get());
-  temporary_ = takeTemporaryName(directory, "close", [&](const std::string& name) {
+  temporary_ = takeTemporaryName(directory, "close", interruptId_, [&](const std::string& name) {
     int linked = retryInterrupted([&] {
       return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
     });
@@ -200,33 +206,87 @@ void AtomicFile::closeSynced() {
   }
 }
 
-void AtomicFile::commit() {
+// The earlier file's bytes, for unpublish to write back. A second name would
+// do it without the copy, but a kill while it exists would leave it behind.
+// One that cannot be read, or is larger than a bulletin can be, is replaced
+// alone, as a single file is.
+void AtomicFile::keepEarlier() {
+  constexpr off_t kLargestKept = 1 << 20;
+  if (!replacing_) return;
+  const UniqueFd earlier(
+      retryInterrupted([&] { return ::open(target_.c_str(), O_RDONLY | O_CLOEXEC); }));
+  struct stat info {};
+  if (!earlier.valid() || ::fstat(earlier.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kLargestKept) {
+    return;
+  }
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = retryInterrupted(
+        [&] { return ::read(earlier.get(), bytes.data() + got, bytes.size() - got); });
+    if (n <= 0) return;
+    got += static_cast<std::size_t>(n);
+  }
+  earlierBytes_ = std::move(bytes);
+}
+
+// Before any file of a pair is put in place, each is on the disk: a failure
+// of the sync, or of the close of a named file, leaves every earlier file.
+void AtomicFile::prepare() {
   if (retryInterrupted([&] { return ::fsync(descriptor_.get()); }) != 0) {
     failFromHostError(errno, IoDirection::kWrite, target_, "write", shownName_);
   }
-  const std::string directory = hostDirectoryOf(target_);
-  {
-    // From the name to the rename, Ctrl-C waits: the file is either removed or in place.
-    InterruptsHeld held;
-    if (unnamed_) {
-      nameUnnamedFile(directory);
-    } else {
-      closeSynced();
-    }
-    if (retryInterrupted([&] { return ::rename(temporary_.c_str(), target_.c_str()); }) != 0) {
-      failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
-    }
-    committed_ = true;
-    forgetTemporaryFile(interruptId_);
-    interruptId_ = -1;
+  if (!unnamed_) closeSynced();
+}
+
+// An unnamed file is named only now: a kill between its name and the rename
+// would leave the name behind, so nothing else stands between them. A failure
+// here leaves this file's target as it was; unpublish puts back those of the
+// pair already in place.
+void AtomicFile::publish() {
+  InterruptsHeld held;
+  if (unnamed_) nameUnnamedFile(hostDirectoryOf(target_));
+  if (retryInterrupted([&] { return ::rename(temporary_.c_str(), target_.c_str()); }) != 0) {
+    failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
   }
-  // An unnamed file is closed only now: a kill between its naming and the
-  // rename would leave the name behind, so nothing else stands between them.
-  if (unnamed_) closeSynced();
-  // The rename itself reaches the disk with the directory; some file systems
-  // cannot sync a directory, and the file is in place either way.
-  const UniqueFd directoryFd(retryInterrupted(
-      [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  committed_ = true;
+  forgetTemporaryFile(interruptId_);
+  interruptId_ = -1;
+  // The file was synced before it took its place: a close that reports an
+  // error now loses nothing, and the pair must not be broken for it.
+  if (unnamed_) ::close(descriptor_.release());
+}
+
+// The earlier file comes back as a file of its own, replaced as safely as
+// any; should that fail too, the new file stays.
+void AtomicFile::unpublish() noexcept {
+  if (!committed_) return;
+  InterruptsHeld held;
+  try {
+    if (earlierBytes_) {
+      AtomicFile earlier(target_, shownName_);
+      earlier.write(*earlierBytes_);
+      earlier.commit();
+    } else if (!replacing_) {
+      ::unlink(target_.c_str());
+    }
+  } catch (...) {
+  }
+  committed_ = false;
+  temporary_.clear();
+}
+
+void AtomicFile::settle() noexcept {
+  earlierBytes_.reset();
+}
+
+// The rename itself reaches the disk with the directory; some file systems
+// cannot sync a directory, and the file is in place either way.
+void AtomicFile::syncDirectory() noexcept {
+  const UniqueFd directoryFd(retryInterrupted([&] {
+    return ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }));
   if (directoryFd.valid()) retryInterrupted([&] { return ::fsync(directoryFd.get()); });
 }
 

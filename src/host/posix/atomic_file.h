@@ -6,6 +6,7 @@
 // so the old file stays as it was whatever stops the writing. A replaced
 // file's permission bits and group (and owner, for root) carry over.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,20 @@ class AtomicFile : public ByteSink {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void write(std::string_view bytes) override;
-  void commit() override;
+  // Synced beside the target.
+  void prepare() override;
+  // A copy of the earlier file's bytes, until settle.
+  void keepEarlier() override;
+  // Named and renamed over the target.
+  void publish() override;
+  void unpublish() noexcept override;
+  void settle() noexcept override;
 
  private:
   template <class TryName>
   std::string takeTemporaryName(const std::string& directory, std::string_view operation,
-                                TryName tryName);
+                                int& interruptId, TryName tryName);
+  void syncDirectory() noexcept;
   void createNamed(const std::string& directory);
   void nameUnnamedFile(const std::string& directory);
   void closeSynced();
@@ -40,8 +49,10 @@ class AtomicFile : public ByteSink {
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   std::string shownName_;
+  std::optional<std::string> earlierBytes_;  // the replaced file, for unpublish
   UniqueFd descriptor_;
   bool unnamed_ = false;
+  bool replacing_ = false;
   int interruptId_ = -1;
   bool committed_ = false;
 };

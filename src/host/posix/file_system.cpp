@@ -9,6 +9,7 @@
 
 #include "host/errors.h"
 #include "host/host_path.h"
+#include "host/interrupts.h"
 #include "host/posix/atomic_file.h"
 #include "host/posix/random_access_file.h"
 #include "host/posix/retry_interrupted.h"
@@ -80,7 +81,13 @@ class HostFileSystem : public FileSystem {
     if (name.find('\0') != std::string_view::npos) {
       failFromHostError(EINVAL, IoDirection::kWrite, "", "create", name);
     }
-    return std::make_unique<AtomicFile>(hostPathFor(name), name);
+    return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
+  }
+
+  // Ctrl-C waits until every file is in place, or every earlier one back.
+  void publishTogether(std::span<ByteSink* const> prepared) override {
+    InterruptsHeld held;
+    publishInOrder(prepared);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/errors.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
 #include "textio/text.h"
@@ -24,7 +25,8 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string entryFor(const std::string& directory, const std::string& component) {
+std::string entryFor(const std::string& directory, const std::string& component,
+                     std::string_view dosName, IoDirection direction) {
   const std::string exact = directory + "/" + component;
   struct stat info {};
   if (retryInterrupted([&] { return ::lstat(exact.c_str(), &info); }) == 0) return component;
@@ -33,7 +35,14 @@ std::string entryFor(const std::string& directory, const std::string& component)
   do {
     listing.reset(::opendir(directory.c_str()));
   } while (!listing && errno == EINTR);
-  if (!listing) return component;
+  if (!listing) {
+    // A missing directory is reported by the open that follows, and one that
+    // may be entered but not listed takes the name as spelt; any other error
+    // is the listing's own.
+    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return component;
+    failFromHostError(errno, direction, directory,
+                      direction == IoDirection::kRead ? "open" : "create", dosName);
+  }
   std::string best;
   bool found = false;
   while (const dirent* entry = ::readdir(listing.get())) {  // NOLINT(concurrency-mt-unsafe): this
@@ -60,7 +69,7 @@ std::string driveDirectoryFor(char letter) {
   return directory != nullptr ? directory : "";
 }
 
-std::string hostPathFor(std::string_view dosName) {
+std::string hostPathFor(std::string_view dosName, IoDirection direction) {
   std::size_t i = 0;
   std::string path;
   if (dosName.size() >= 2 && dosName[1] == ':' && isDriveLetter(dosName[0])) {
@@ -75,7 +84,7 @@ std::string hostPathFor(std::string_view dosName) {
     while (i < dosName.size() && !isSeparator(dosName[i])) ++i;
     if (i == start) continue;
     const std::string component(dosName.substr(start, i - start));
-    const std::string entry = entryFor(path.empty() ? "." : path, component);
+    const std::string entry = entryFor(path.empty() ? "." : path, component, dosName, direction);
     if (!path.empty() && path.back() != '/') path += '/';
     path += entry;
   }

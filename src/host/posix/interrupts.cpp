@@ -98,8 +98,10 @@ void installInterruptHandlers(bool resetColours) {
   ::sigaction(SIGHUP, &termination, nullptr);
   ::sigaction(SIGQUIT, &termination, nullptr);
 
-  // A closed pipe on standard output is reported as a failed write, not a silent death.
+  // A closed pipe on standard output, or a file past the size limit (ulimit
+  // -f), is reported as a failed write (EPIPE, EFBIG), not a silent death.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 int rememberTemporaryFile(const std::string& hostPath) {

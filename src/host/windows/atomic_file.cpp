@@ -67,6 +67,7 @@ AtomicFile::~AtomicFile() {
   handle_.reset();
   if (!committed_ && !temporary_.empty()) ::DeleteFileW(win32PathOf(temporary_).c_str());
   forgetTemporaryFile(interruptId_);
+  settle();
 }
 
 void AtomicFile::write(std::string_view bytes) {
@@ -83,14 +84,38 @@ void AtomicFile::write(std::string_view bytes) {
   }
 }
 
-void AtomicFile::commit() {
+// Before any file of a pair is moved into place, each is flushed and closed:
+// a failure there leaves every earlier file.
+void AtomicFile::prepare() {
   if (!::FlushFileBuffers(handle_.get())) {
     failFromLastError(IoDirection::kWrite, temporary_, "write", shownName_);
   }
-  InterruptsHeld held;
   if (!::CloseHandle(handle_.release())) {
     failFromLastError(IoDirection::kWrite, temporary_, "close", shownName_);
   }
+}
+
+// A second name for the file being replaced, so that unpublish can put it
+// back; a file system without hard links, or no file, leaves none.
+void AtomicFile::keepEarlier() {
+  if (::GetFileAttributesW(win32PathOf(target_).c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  const std::string directory = hostDirectoryOf(target_);
+  for (unsigned attempt = 1000; attempt < 2000; ++attempt) {
+    const std::string name = temporaryNameIn(directory, attempt);
+    const int id = rememberTemporaryFile(name);
+    if (::CreateHardLinkW(win32PathOf(name).c_str(), win32PathOf(target_).c_str(), nullptr)) {
+      earlier_ = name;
+      earlierId_ = id;
+      return;
+    }
+    forgetTemporaryFile(id);
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return;
+  }
+}
+
+void AtomicFile::publish() {
+  InterruptsHeld held;
   // The target may have become read-only while the file was written.
   requireReplaceable(target_, "close", shownName_);
   if (!::MoveFileExW(win32PathOf(temporary_).c_str(), win32PathOf(target_).c_str(),
@@ -100,6 +125,28 @@ void AtomicFile::commit() {
   committed_ = true;
   forgetTemporaryFile(interruptId_);
   interruptId_ = -1;
+}
+
+void AtomicFile::unpublish() noexcept {
+  if (!committed_) return;
+  InterruptsHeld held;
+  if (!earlier_.empty()) {
+    if (::MoveFileExW(win32PathOf(earlier_).c_str(), win32PathOf(target_).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      earlier_.clear();
+      forgetTemporaryFile(earlierId_);
+      earlierId_ = -1;
+    }
+  }
+  committed_ = false;
+  temporary_.clear();
+}
+
+void AtomicFile::settle() noexcept {
+  if (!earlier_.empty()) ::DeleteFileW(win32PathOf(earlier_).c_str());
+  earlier_.clear();
+  forgetTemporaryFile(earlierId_);
+  earlierId_ = -1;
 }
 
 }  // namespace orb

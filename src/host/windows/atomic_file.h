@@ -23,14 +23,23 @@ class AtomicFile : public ByteSink {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void write(std::string_view bytes) override;
-  void commit() override;
+  // Flushed and closed beside the target.
+  void prepare() override;
+  // A second name (a hard link) for the earlier file, until settle.
+  void keepEarlier() override;
+  // Moved over the target.
+  void publish() override;
+  void unpublish() noexcept override;
+  void settle() noexcept override;
 
  private:
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   std::string shownName_;
+  std::string earlier_;  // the replaced file's second name, while it is kept
   UniqueHandle handle_;
   int interruptId_ = -1;
+  int earlierId_ = -1;
   bool committed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/host_path.h"
+#include "host/interrupts.h"
 #include "host/windows/atomic_file.h"
 #include "host/windows/last_error.h"
 #include "host/windows/random_access_file.h"
@@ -69,6 +70,12 @@ class HostFileSystem : public FileSystem {
 
   std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {
     return std::make_unique<AtomicFile>(hostPathFor(name), name);
+  }
+
+  // Ctrl-C waits until every file is in place, or every earlier one back.
+  void publishTogether(std::span<ByteSink* const> prepared) override {
+    InterruptsHeld held;
+    publishInOrder(prepared);
   }
 };
 

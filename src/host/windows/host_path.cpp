@@ -30,7 +30,7 @@ std::wstring fullPathOf(const std::wstring& path) {
 
 }  // namespace
 
-std::string hostPathFor(std::string_view dosName) {
+std::string hostPathFor(std::string_view dosName, IoDirection /*direction*/) {
   return utf8OfUtf16(utf16OfCp437(dosName));
 }
 
