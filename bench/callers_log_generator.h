@@ -66,9 +66,14 @@ int pickWeighted(Random& random, const int (&weights)[N]) {
   return 0;
 }
 
+// What the log holds: calls with their events, as a board logs them, or only
+// the event lines, or only the call records, to time each kind of line alone.
+enum class LogMix { kRealistic, kEventsOnly, kCallsOnly };
+
 // Hands the log to `put` a call at a time until at least `size` bytes are out.
 template <class Put>
-void generateCallersLog(std::uint64_t size, std::uint64_t seed, Put put) {
+void generateCallersLog(std::uint64_t size, std::uint64_t seed, Put put,
+                        LogMix mix = LogMix::kRealistic) {
   Random random{seed * 2654435761u + 88172645463325252u};
   std::uint64_t written = 0;
   unsigned month = 1, day = 1, year = 96;
@@ -82,6 +87,7 @@ void generateCallersLog(std::uint64_t size, std::uint64_t seed, Put put) {
     record.clear();
     // One call: "*" line, details line, events.
     const std::string_view name = kNames[random.below(std::size(kNames))];
+    const std::size_t callStart = record.size();
     record += "* Call #";
     record += std::to_string(callNumber++);
     record += ": ";
@@ -103,7 +109,8 @@ void generateCallersLog(std::uint64_t size, std::uint64_t seed, Put put) {
     record += "  ";
     record += name;
     record += "\r\n";
-    const unsigned events = random.below(6);
+    if (mix == LogMix::kEventsOnly) record.erase(callStart);
+    const unsigned events = mix == LogMix::kCallsOnly ? 0 : random.below(6);
     for (unsigned e = 0; e < events; ++e) {
       record += "    ";
       record += kEvents[pickWeighted(random, kEventWeights)];

@@ -1,5 +1,7 @@
 // Writes a callers log of a given size to standard output.
-//   make_callers_log SIZE [SEED] > callers.log      SIZE like 300K, 64M or 1G
+//   make_callers_log SIZE [SEED [MIX]] > callers.log
+// SIZE like 300K, 64M or 1G; MIX "realistic" (calls with their events, the
+// default), "events" (only event lines) or "calls" (only call records).
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +54,22 @@ std::uint64_t parseSize(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using orb::bench::LogMix;
+  LogMix mix = LogMix::kRealistic;
+  if (argc > 3 && std::strcmp(argv[3], "events") == 0) {
+    mix = LogMix::kEventsOnly;
+  } else if (argc > 3 && std::strcmp(argv[3], "calls") == 0) {
+    mix = LogMix::kCallsOnly;
+  } else if (argc > 3 && std::strcmp(argv[3], "realistic") != 0) {
+    argc = 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_callers_log SIZE [SEED]\n");
+    std::fprintf(stderr, "usage: make_callers_log SIZE [SEED [realistic|events|calls]]\n");
     return 2;
   }
   static Output out;
-  orb::bench::generateCallersLog(parseSize(argv[1]),
-                                 argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0,
-                                 [](std::string_view record) { out.put(record); });
+  orb::bench::generateCallersLog(
+      parseSize(argv[1]), argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0,
+      [](std::string_view record) { out.put(record); }, mix);
   return 0;
 }

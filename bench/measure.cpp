@@ -1,6 +1,10 @@
-// Runs a command several times and prints the median wall time in seconds and
-// the largest peak resident set size in KiB:   measure RUNS [-o FILE] COMMAND...
-// Standard output of the command goes to FILE (default /dev/null).
+// Runs commands several times and prints, for each, the median wall time in
+// seconds and the largest peak resident set size in KiB:
+//   measure RUNS [-o FILE] COMMAND...
+//   measure RUNS -- COMMAND... -- COMMAND... ...   (one line per command)
+// Several commands run in turn, the first, the second, ..., then the first
+// again, so that a change in the machine's load falls on all of them alike.
+// Standard output of the commands goes to FILE (default /dev/null).
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -14,6 +18,38 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+struct Command {
+  std::vector<char*> argv;  // null-terminated
+  std::vector<double> seconds;
+  long peakKiB = 0;
+};
+
+bool runOnce(Command& command, const char* output) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    execvp(command.argv[0], command.argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  command.seconds.push_back(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  command.peakKiB = std::max(command.peakKiB, usage.ru_maxrss);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "measure: %s failed\n", command.argv[0]);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: measure RUNS [-o FILE] COMMAND...\n");
@@ -26,29 +62,28 @@ int main(int argc, char** argv) {
     output = argv[first + 1];
     first += 2;
   }
-  std::vector<double> seconds;
-  long peakKiB = 0;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-      const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, STDOUT_FILENO);
-      execvp(argv[first], argv + first);
-      _exit(127);
+  std::vector<Command> commands;
+  if (std::strcmp(argv[first], "--") == 0) {
+    for (int i = first; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--") == 0) {
+        commands.emplace_back();
+      } else {
+        commands.back().argv.push_back(argv[i]);
+      }
     }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    seconds.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    peakKiB = std::max(peakKiB, usage.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "measure: %s failed\n", argv[first]);
-      return 1;
+  } else {
+    commands.emplace_back();
+    commands.back().argv.assign(argv + first, argv + argc);
+  }
+  for (Command& command : commands) command.argv.push_back(nullptr);
+  for (int i = 0; i < runs; ++i) {
+    for (Command& command : commands) {
+      if (!runOnce(command, output)) return 1;
     }
   }
-  std::sort(seconds.begin(), seconds.end());
-  std::printf("%.4f %ld\n", seconds[seconds.size() / 2], peakKiB);
+  for (Command& command : commands) {
+    std::sort(command.seconds.begin(), command.seconds.end());
+    std::printf("%.4f %ld\n", command.seconds[command.seconds.size() / 2], command.peakKiB);
+  }
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "callers_log_generator.h"
 #include "host/file_system.h"
+#include "host/processors.h"
 #include "log/parallel_scan.h"
 #include "log/scanner.h"
 #include "textio/text_reader.h"
@@ -57,25 +58,20 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<orb::ByteSource> file = files.openForReading(path);
     const orb::RandomAccessSource& log = *file->randomAccess();
-    const int cpus = log.concurrentReaders();
+    const int cpus = orb::processorsAvailable();
     orb::CallStats stats;
     const double one = bestSeconds([&] {
       orb::TextReader reader;
       reader.openOnSource(std::make_unique<FrontToBack>(files.openForReading(path)), "log");
-      orb::resetCallStats(stats);
-      orb::scanCallersLog(reader, stats);
+      stats = orb::scanCallersLog(reader);
     });
     orb::ScanSplit split;
     split.threads = cpus;
     split.chunkBytes = (log.size() + cpus - 1) / cpus;
-    const double many = bestSeconds([&] {
-      orb::resetCallStats(stats);
-      orb::scanCallersLogSplit(log, stats, split);
-    });
+    const double many = bestSeconds([&] { stats = orb::scanCallersLogSplit(log, split); });
     std::printf("%6llu KiB %9.3f ms %9.3f ms %7.2fx\n", static_cast<unsigned long long>(size >> 10),
                 one * 1e3, many * 1e3, one / many);
   }
-  std::printf("(split over %d CPUs)\n",
-              files.openForReading(path)->randomAccess()->concurrentReaders());
+  std::printf("(split over %d CPUs)\n", orb::processorsAvailable());
   return 0;
 }

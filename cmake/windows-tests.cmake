@@ -23,8 +23,12 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                                                   ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
+# A wine process whose server is killed (wineserver -k) ends with exit code
+# 0 wherever it stands, so a test passes only when GoogleTest says so.
 gtest_discover_tests(orbstats_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                     PROPERTIES FIXTURES_REQUIRED wine)
+                     PROPERTIES FIXTURES_REQUIRED wine
+                     PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.|\\[  SKIPPED \\] 1 test"
+                     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 
 # Cell attributes, which no redirected output can show, read back from a console.
 add_executable(orbstats_console_tests tests/windows/console_test.cpp)
@@ -40,6 +44,15 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:OrbStats> ${CMAKE_SOURCE_DIR}
                    "${ORB_COMPARE_WITH}" "${ORB_LOG_GENERATOR}")
   set_tests_properties(windows_console windows_end_to_end PROPERTIES FIXTURES_REQUIRED wine)
+  # Both builds given the same keys on a terminal (tmux) and the same BBS.
+  if(ORB_COMPARE_WITH)
+    find_program(ORB_TMUX tmux REQUIRED)
+    add_test(NAME windows_both_builds
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows/both_builds.sh
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:OrbStats> "${ORB_COMPARE_WITH}"
+                     ${CMAKE_SOURCE_DIR})
+    set_tests_properties(windows_both_builds PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  endif()
 
   add_test(NAME wine_server_start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start-server)
   add_test(NAME wine_server_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop-server)

@@ -36,10 +36,7 @@ using testing::MemorySource;
 inline CallStats scanBytes(std::string_view bytes, std::size_t piece) {
   TextReader reader;
   reader.openOnSource(std::make_unique<MemorySource>(std::string(bytes), piece), "fuzz");
-  CallStats stats;
-  resetCallStats(stats);
-  scanCallersLog(reader, stats);
-  return stats;
+  return scanCallersLog(reader);
 }
 
 inline std::string checkScan(std::string_view bytes) {
@@ -63,19 +60,13 @@ inline std::string checkScan(std::string_view bytes) {
   if (stats != scanBytes(bytes, 7)) return "counts depend on the buffer (7)";
   TextReader reused;
   reused.openOnSource(std::make_unique<testing::OneBufferSource>(std::string(bytes), 256), "fuzz");
-  CallStats inOneBuffer;
-  resetCallStats(inOneBuffer);
-  scanCallersLog(reused, inOneBuffer);
-  if (stats != inOneBuffer) return "counts depend on a buffer refilled in place";
+  if (stats != scanCallersLog(reused)) return "counts depend on a buffer refilled in place";
   return "";
 }
 
 inline CallStats scanSplit(std::string_view bytes, const ScanSplit& split) {
   const testing::MemoryRandomAccess file{std::string(bytes)};
-  CallStats stats;
-  resetCallStats(stats);
-  scanCallersLogSplit(file, stats, split);
-  return stats;
+  return scanCallersLogSplit(file, split);
 }
 
 // The first three bytes choose how the rest is split: 1 to 16 threads,
@@ -130,7 +121,6 @@ inline std::string checkDisplay(std::string_view bytes) {
     bytes.remove_prefix(zero == std::string_view::npos ? bytes.size() : zero + 1);
   }
   CallStats stats;
-  resetCallStats(stats);
   // Two bytes of value and one of shift, so that counts of every width occur.
   auto next = [&bytes]() -> Counter {
     if (bytes.size() < 3) return 0;
@@ -141,7 +131,7 @@ inline std::string checkDisplay(std::string_view bytes) {
     return value << shift;
   };
   stats.firstDate.assign(std::string(static_cast<std::size_t>(next() & 15), '1'));
-  stats.lastDate.assign("00/00/00");
+  stats.lastDate.assign(kLastDateAtStart);
   for (Counter& c : stats.hourCalls) c = next();
   for (Counter& c : stats.baudCalls) c = next();
   for (Counter& c : stats.nodeCalls) c = next();

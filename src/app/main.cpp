@@ -8,6 +8,7 @@
 #include "host/console_device.h"
 #include "host/file_system.h"
 #include "host/interrupts.h"
+#include "host/processors.h"
 #include "textio/console.h"
 #include "textio/failure.h"
 #include "textio/text.h"
@@ -37,10 +38,10 @@ int main(int argc, char** argv) {
   try {
     device = &orb::hostConsole();
     orb::openConsole(console, *device);
-    orb::installInterruptHandlers(console.escapes);
+    orb::installInterruptHandlers(*device);
     // The argument is a text like any other: at most 255 characters.
     const orb::LongText firstArgument(argc > 1 ? std::string_view(argv[1]) : std::string_view());
-    orb::runOrbStats(firstArgument, console, orb::hostFileSystem());
+    orb::runOrbStats(firstArgument, console, orb::hostFileSystem(), orb::processorsAvailable());
   } catch (const orb::Failure& failure) {
     exitCode = failure.code;
     // Through the console writer, which shows the report's characters as the
@@ -62,11 +63,6 @@ int main(int argc, char** argv) {
     showReport(console, device, "Runtime error 217 at unexpected exception.\r\n");
   }
   // The shell gets the terminal's own colours back.
-  if (console.escapes && device != nullptr) {
-    try {
-      device->screen().write(orb::kResetColours);
-    } catch (...) {
-    }
-  }
+  if (device != nullptr) device->resetColours();
   return exitCode;
 }

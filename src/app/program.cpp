@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <algorithm>
+
 #include "app/screens.h"
 #include "config/config_loader.h"
 #include "config/configure_dialog.h"
@@ -20,12 +22,12 @@ Mode modeFor(std::string_view firstArgument) {
   return Mode::kUsage;
 }
 
-void runStatistics(Console& console, FileSystem& files, CallStats& stats) {
+void runStatistics(Console& console, FileSystem& files, int processors) {
   const StatsConfig config = loadConfig(files);
   TextReader callersLog;
   callersLog.openForReading(files, callersLogName(config));
   showRunBanner(console);
-  scanCallersLog(callersLog, stats);
+  const CallStats stats = scanCallersLog(callersLog, scanThreadsFor(processors));
   showDateRange(console, stats.firstDate, stats.lastDate);
   // Both files are written and on the disk before either takes its place, so
   // a failure never leaves a new bulletin beside an old one.
@@ -41,20 +43,25 @@ void runStatistics(Console& console, FileSystem& files, CallStats& stats) {
 
 }  // namespace
 
-void runOrbStats(std::string_view firstArgument, Console& console, FileSystem& files) {
+int scanThreadsFor(int processors) {
+  // Beyond this many the copies out of the page cache, not the CPUs, set the
+  // pace, and each thread's read buffer adds to the memory.
+  constexpr int kMostThreads = 32;
+  return std::clamp(processors, 1, kMostThreads);
+}
+
+void runOrbStats(std::string_view firstArgument, Console& console, FileSystem& files,
+                 int processors) {
   clearScreen(console);
   console.screen.endLine();
   console.screen.endLine();
-
-  CallStats stats;
-  resetCallStats(stats);
 
   switch (modeFor(firstArgument)) {
     case Mode::kConfigure:
       runConfigureDialog(console, files);
       break;
     case Mode::kRun:
-      runStatistics(console, files, stats);
+      runStatistics(console, files, processors);
       break;
     case Mode::kUsage:
       showUsageScreen(console);

@@ -9,7 +9,12 @@
 
 namespace orb {
 
-// `firstArgument` is empty when none was given.
-void runOrbStats(std::string_view firstArgument, Console& console, FileSystem& files);
+// `firstArgument` is empty when none was given; `processors` is how many
+// CPUs the host lets the process run on.
+void runOrbStats(std::string_view firstArgument, Console& console, FileSystem& files,
+                 int processors);
+
+// How many threads the scan of a long log may use on that many CPUs.
+int scanThreadsFor(int processors);
 
 }  // namespace orb

@@ -37,7 +37,7 @@ TEST(Program, UsageScreenForEveryOtherArgument) {
   for (const char* argument : {"", "x", "/r", "-c", " r"}) {
     testing::MemoryConsole console("", true);
     MemoryFileSystem files;
-    runOrbStats(argument, console.console, files);
+    runOrbStats(argument, console.console, files, 1);
     EXPECT_EQ(console.shown(), usageScreen()) << '"' << argument << '"';
   }
 }
@@ -69,7 +69,7 @@ TEST(Program, RunModeWritesTheAnsiFileOnlyForExactlyY) {
     for (const char* argument : {"r", "R", "run", "Rx"}) {
       testing::MemoryConsole console("", true);
       MemoryFileSystem files = bbsWith(k.flag);
-      runOrbStats(argument, console.console, files);
+      runOrbStats(argument, console.console, files, 1);
       EXPECT_EQ(console.shown(), runScreen(k.ansi, "01/02/99  to  01/02/99")) << k.flag;
       EXPECT_EQ(files.files.count("C:\\BBS\\display\\MyStats.bbs"), 1u);
       EXPECT_EQ(files.files.count("C:\\BBS\\display\\MyStats.ans"), k.ansi ? 1u : 0u) << k.flag;
@@ -106,7 +106,7 @@ TEST(Program, CountsPastSixteenBitsWidenTheirFields) {
     }
     files.files["C:\\BBS\\mwork\\callers.log"] = log;
     testing::MemoryConsole console("", false);
-    runOrbStats("r", console.console, files);
+    runOrbStats("r", console.console, files, 1);
     const std::vector<std::string> lines = linesOf(files.files["C:\\BBS\\display\\MyStats.bbs"]);
     ASSERT_EQ(lines.size(), 33u);
     const std::string count = std::to_string(k.calls);
@@ -137,7 +137,7 @@ TEST(Program, LongNamesAreUsedWhole) {
   files.files[log] = "*\r\n     01/02/99 13:45  9600    1 Joe\r\n";
   files.files[log.substr(0, 255)] = "*\r\n     05/05/95 13:45  9600    1 Decoy\r\n";
   testing::MemoryConsole console("", false);
-  runOrbStats("r", console.console, files);
+  runOrbStats("r", console.console, files, 1);
   EXPECT_NE(console.shown().find("01/02/99  to  01/02/99"), std::string::npos);
   const std::string display = bbsPath + "\\display\\" + statsName;
   ASSERT_EQ(files.files.count(display + ".bbs"), 1u);
@@ -150,7 +150,7 @@ TEST(Program, LongNamesAreUsedWhole) {
 TEST(Program, ConfigureModeRunsTheDialogInTheStartingColour) {
   testing::MemoryConsole console("p\ns\nb\nn\nMyStats\n", true);
   MemoryFileSystem files;
-  runOrbStats("config", console.console, files);
+  runOrbStats("config", console.console, files, 1);
   EXPECT_EQ(files.files["OrbStats.CFG"], "p\r\ns\r\nb\r\nMyStats\r\nN\r\n");
   const std::string& shown = console.shown();
   EXPECT_EQ(shown.substr(0, kStartUp.size() + 6), kStartUp + "Please");  // no colour first
@@ -161,12 +161,20 @@ TEST(Program, MissingConfigurationFailsBeforeTheBanner) {
   testing::MemoryConsole console("", false);
   MemoryFileSystem files;
   try {
-    runOrbStats("r", console.console, files);
+    runOrbStats("r", console.console, files, 1);
     FAIL();
   } catch (const Failure& f) {
     EXPECT_EQ(f.code, kFileNotFound);
   }
   EXPECT_EQ(console.shown(), "\r\n\r\n");
+}
+
+// The scan takes a thread for every CPU the process may run on, up to 32.
+TEST(Program, ScanThreadsFollowTheCpusUpToThirtyTwo) {
+  const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {15, 15}, {32, 32}, {256, 32}};
+  for (const auto& [processors, threads] : cases) {
+    EXPECT_EQ(scanThreadsFor(processors), threads) << processors << " CPUs";
+  }
 }
 
 }  // namespace

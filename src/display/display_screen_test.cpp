@@ -17,7 +17,6 @@ using testing::withoutColourSequences;
 
 CallStats smallStats() {
   CallStats s;
-  resetCallStats(s);
   s.firstDate = DateText("01/02/99");
   s.lastDate = DateText("12/30/99");
   for (int n = 1; n <= kNodes; ++n) s.nodeCalls[n] = static_cast<Counter>(n) * 11;

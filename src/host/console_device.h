@@ -5,8 +5,9 @@
 
 namespace orb {
 
-// Escapes go to a terminal only, and not when NO_COLOR is set (and not empty)
-// or TERM is "dumb".
+// Colours and clearing show on a terminal or a console only, and not when
+// NO_COLOR is set (and not empty) or, on POSIX, TERM is "dumb". A keyboard
+// that is typed on gives lines edited by the program's LineEditor.
 ConsoleDevice& hostConsole();
 
 }  // namespace orb

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "textio/failure_codes.h"
+
 namespace orb {
 
-enum class IoDirection { kRead, kWrite };
+// What kind of error the host's error number is; the failure code it gives
+// is then failureCodeOf's.
+HostError hostErrorOf(int error);
 
 // hostPath is the name the failing call was given; a missing file and a missing
 // directory on the way may report the same error, so its parent tells them apart.

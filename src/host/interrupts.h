@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "textio/console.h"
+
 namespace orb {
 
-// `resetColours` is written last, for a terminal that was given colours.
-void installInterruptHandlers(bool resetColours);
+// The console's colours are put back last (ConsoleDevice::resetColours).
+void installInterruptHandlers(ConsoleDevice& console);
 
 // Registers a temporary file for removal on interrupt, however many there
 // are; returns its number for forgetTemporaryFile (-1 there does nothing).

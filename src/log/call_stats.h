@@ -22,6 +22,11 @@ inline constexpr int kNodes = 5;       // nodes 1 to 5; 4 and 5 are counted, nev
 
 using DateText = Text<8>;
 
+// The dates of a scan before it meets any: the first date starts high, the
+// last date low.
+inline constexpr std::string_view kFirstDateAtStart = "12/31/99";
+inline constexpr std::string_view kLastDateAtStart = "00/00/00";
+
 struct CallStats {
   DateText firstDate;
   DateText lastDate;
@@ -68,8 +73,5 @@ inline constexpr std::array<NamedCounter, 13> kEventCounters{{
     {"filesDownloaded", &CallStats::filesDownloaded},
     {"newUsers", &CallStats::newUsers},
 }};
-
-// Every counter but totalCalls to 0; totalCalls and the dates are the scan's to set.
-void resetCallStats(CallStats& stats);
 
 }  // namespace orb

@@ -4,11 +4,14 @@
 // date win over every real one; so well-formed dates (MM/DD/YY, digits and
 // two "/", no range check) come first and compare by the calendar, with YY
 // 80 to 99 in the 1900s and 00 to 79 in the 2000s. Only among the others, and
-// the starting value "12/31/99", does text order decide.
+// the starting value, does text order decide.
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "log/call_stats.h"
+#include "log/force_inline.h"
 
 namespace orb {
 
@@ -32,19 +35,22 @@ inline int calendarKey(std::string_view date) {
 // (1, text) otherwise: a total order, so the result does not depend on the
 // order in which dates are offered.
 struct EarliestDate {
-  DateText text{"12/31/99"};
+  DateText text{kFirstDateAtStart};
   bool wellFormed = false;  // the starting value counts as not well-formed
 
-  void offer(const DateText& date) {
+  ORB_INLINE void offer(const DateText& date) {
     // Calls come day by day: a date like the one before changes nothing.
-    if (offeredBefore_ && date == lastOffered_) return;
-    offeredBefore_ = true;
-    lastOffered_ = date;
-    offer(date, isWellFormedDate(date));
+    if (offeredBefore_ && sameDate(date, lastOffered_)) return;
+    offerNew(date);
   }
   void offer(const EarliestDate& other) { offer(other.text, other.wellFormed); }
 
  private:
+  ORB_OUT_OF_LINE void offerNew(const DateText& date) {
+    offeredBefore_ = true;
+    lastOffered_ = date;
+    offer(date, isWellFormedDate(date));
+  }
   void offer(const DateText& date, bool dateWellFormed) {
     const bool earlier =
         dateWellFormed != wellFormed
@@ -54,6 +60,15 @@ struct EarliestDate {
       text = date;
       wellFormed = dateWellFormed;
     }
+  }
+  // Dates of eight characters, nearly all of them, as one number each.
+  static bool sameDate(const DateText& a, const DateText& b) {
+    static_assert(DateText::kMax == sizeof(std::uint64_t));
+    if (a.size() != DateText::kMax || b.size() != DateText::kMax) return a == b;
+    std::uint64_t x, y;
+    std::memcpy(&x, a.view().data(), sizeof x);
+    std::memcpy(&y, b.view().data(), sizeof y);
+    return x == y;
   }
   // No part of the value: they only save offering the same date again.
   DateText lastOffered_;

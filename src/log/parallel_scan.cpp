@@ -217,31 +217,27 @@ void join(CallStats& stats, Incoming& in, const ChunkResult& chunk) {
 }  // namespace
 }  // namespace scan
 
-ScanSplit scanSplitFor(std::uint64_t size, int cpus) {
+ScanSplit scanSplitFor(std::uint64_t size, int threads) {
   // Below this a log takes one thread. Starting 15 threads costs about 0.6
   // ms; the split pays from about 1 MiB and saves 1.5 ms at 4 MiB, where the
   // start-up of a run and the syncs of its display files cost more
   // (bench/split_threshold.cpp, run by make bench).
   constexpr std::uint64_t kSplitFrom = std::uint64_t{4} << 20;
-  // Beyond this many the copies out of the page cache, not the CPUs, set the
-  // pace, and each thread's read buffer adds to the memory.
-  constexpr int kMostThreads = 32;
   // Chunks many times as many as threads, taken one at a time: a thread that
   // the machine's other work slows takes fewer of them. Each costs one anchor.
   constexpr std::uint64_t kChunksPerThread = 16;
   constexpr std::uint64_t kSmallestChunk = 256 << 10;
   ScanSplit split;
-  if (size < kSplitFrom || cpus < 2) return split;
-  split.threads = std::min(cpus, kMostThreads);
+  if (size < kSplitFrom || threads < 2) return split;
+  split.threads = threads;
   split.chunkBytes = std::max(size / (split.threads * kChunksPerThread), kSmallestChunk);
   return split;
 }
 
-void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split,
-                         const StartThread& startThread) {
-  stats.totalCalls = 0;
-  stats.firstDate = DateText("12/31/99");
-  stats.lastDate = DateText("00/00/00");
+CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& split,
+                              const StartThread& startThread) {
+  CallStats stats;
+  stats.lastDate = DateText(kLastDateAtStart);
   const std::uint64_t size = log.size();
   const std::vector<std::uint64_t> anchors =
       scan::findAnchors(log, size, std::max<std::uint64_t>(split.chunkBytes, 1));
@@ -303,6 +299,7 @@ void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const 
     scan::join(stats, in, chunks[chunk]);
   }
   scan::setDates(stats, in.firstDate, in.dateText);
+  return stats;
 }
 
 }  // namespace orb

@@ -16,12 +16,12 @@ struct ScanSplit {
   int threads = 1;
   std::uint64_t chunkBytes =
       0;  // the log is cut every so many bytes; a thread takes one chunk at a time
-  std::size_t readBytes = 1 << 17;  // each thread's read buffer
+  std::size_t readBytes = 1 << 16;  // each thread's read buffer
 };
 
-// How a log of `size` bytes is split where `cpus` CPUs may run the process:
-// one thread, and so no split, below the size where the threads pay.
-ScanSplit scanSplitFor(std::uint64_t size, int cpus);
+// How a log of `size` bytes is split over at most `threads` threads: one,
+// and so no split, below the size where the threads pay.
+ScanSplit scanSplitFor(std::uint64_t size, int threads);
 
 // Starts one helper thread of the scan; may throw std::system_error, as
 // std::thread does where the host refuses another thread.
@@ -30,7 +30,7 @@ using StartThread = std::function<std::thread(std::function<void()>)>;
 // As scanCallersLog, over the whole of `log` from its start. Helpers that
 // cannot be started leave their share to the others and the calling thread;
 // empty `startThread`: std::thread.
-void scanCallersLogSplit(const RandomAccessSource& log, CallStats& stats, const ScanSplit& split,
-                         const StartThread& startThread = {});
+CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& split,
+                              const StartThread& startThread = {});
 
 }  // namespace orb

@@ -137,15 +137,15 @@ TEST(SplitScan, CountsAsOnePassOnAdversarialLogs) {
 TEST(SplitScan, OnlyLongLogsAreSplit) {
   struct Case {
     std::uint64_t size;
-    int cpus;
+    int mostThreads;
     int threads;
   } cases[] = {
-      {0, 15, 1},         {1 << 20, 15, 1},    {64 << 20, 1, 1},   {64 << 20, 2, 2},
-      {64 << 20, 15, 15}, {64 << 20, 256, 32}, {8ull << 30, 4, 4},
+      {0, 15, 1},         {1 << 20, 15, 1},   {64 << 20, 1, 1},   {64 << 20, 2, 2},
+      {64 << 20, 15, 15}, {64 << 20, 32, 32}, {8ull << 30, 4, 4},
   };
   for (const Case& c : cases) {
-    const ScanSplit split = scanSplitFor(c.size, c.cpus);
-    EXPECT_EQ(split.threads, c.threads) << c.size << " bytes, " << c.cpus << " CPUs";
+    const ScanSplit split = scanSplitFor(c.size, c.mostThreads);
+    EXPECT_EQ(split.threads, c.threads) << c.size << " bytes, " << c.mostThreads << " threads";
     // A chunk for every thread at least.
     if (split.threads > 1) {
       EXPECT_GE(c.size / split.chunkBytes, static_cast<std::uint64_t>(split.threads));
@@ -177,12 +177,10 @@ TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
   ASSERT_GT(scanSplitFor(log.size(), 4).threads, 1) << "the log must be long enough to split";
   const CallStats sequential = fuzz::scanBytes(log, 0);
   for (int cpus : {1, 4}) {
-    const testing::MemoryRandomAccess file(log, cpus);
+    const testing::MemoryRandomAccess file(log);
     TextReader reader;
     reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
-    CallStats stats;
-    resetCallStats(stats);
-    scanCallersLog(reader, stats);
+    const CallStats stats = scanCallersLog(reader, cpus);
     EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs";
     // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
     const int piecesFrontToBack = static_cast<int>(log.size() >> 12);
@@ -206,10 +204,8 @@ TEST(SplitScan, AFailedReadEndsTheScanWithItsFailure) {
     }
   };
   const FailingHalfway file(longLog(1 << 20));
-  CallStats stats;
-  resetCallStats(stats);
   try {
-    scanCallersLogSplit(file, stats, ScanSplit{4, 1 << 16, 1 << 12});
+    scanCallersLogSplit(file, ScanSplit{4, 1 << 16, 1 << 12});
     ADD_FAILURE() << "the scan went on";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code, kReadFault);
@@ -233,9 +229,7 @@ TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
       return std::thread(std::move(body));
     };
     const testing::MemoryRandomAccess file(log);
-    CallStats stats;
-    resetCallStats(stats);
-    scanCallersLogSplit(file, stats, ScanSplit{8, 1 << 14, 1 << 12}, refuseSome);
+    const CallStats stats = scanCallersLogSplit(file, ScanSplit{8, 1 << 14, 1 << 12}, refuseSome);
     EXPECT_EQ(differences(stats, sequential), "") << "every " << every << "th start refused";
     EXPECT_GT(refused, 0);
   }
@@ -254,10 +248,7 @@ TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
     return std::thread(std::move(body));
   };
   const FailingHalfway failing(log);
-  CallStats stats;
-  resetCallStats(stats);
-  EXPECT_THROW(scanCallersLogSplit(failing, stats, ScanSplit{8, 1 << 14, 1 << 12}, refuseThird),
-               Failure);
+  EXPECT_THROW(scanCallersLogSplit(failing, ScanSplit{8, 1 << 14, 1 << 12}, refuseThird), Failure);
 }
 
 }  // namespace

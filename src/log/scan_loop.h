@@ -1,11 +1,14 @@
 #pragma once
 // The passes of the scan from the reader's position on: straight on the
-// buffer wherever a pass is known to fit in it, through the reader elsewhere.
-// The whole log in one go, or one piece of it for the split scan.
+// reader's buffered bytes wherever a pass is known to fit in them, through
+// the reader elsewhere. The whole log in one go, or one piece of it for the
+// split scan.
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
-#include "log/buffered_line_cursor.h"
+#include "log/block_line_cursor.h"
 #include "log/call_stats.h"
 #include "log/first_date.h"
 #include "log/scan_rules.h"
@@ -16,12 +19,45 @@ namespace orb::scan {
 // More CRs than one pass can move past: at most six, for a call record (the
 // skipLine of its "*" line, four single characters its details line may take
 // beyond its end, and its closing skipLine). The CRs after them keep the LF
-// test and every field read inside the buffer.
+// test and every field read, and the columns an event line is classified
+// by, inside the bytes.
 inline constexpr int kLineEndsOnePassMayNeed = 8;
 
 inline constexpr std::uint64_t kNoStop = UINT64_MAX;
 
 enum class PassesEnd { kAtStop, kEndOfLog };
+
+// The last start of a pass in `bytes` from which kLineEndsOnePassMayNeed CRs
+// lie ahead before the first code 26 or the end; null when there is none.
+inline const char* lastPassStartInside(std::string_view bytes) {
+  const auto* eof =
+      static_cast<const char*>(std::memchr(bytes.data(), kEndOfFileCode, bytes.size()));
+  const char* p = eof != nullptr ? eof : bytes.data() + bytes.size();
+  // Only the tail is looked at, backwards to the CR that is that many from the limit.
+  for (int found = 0; p != bytes.data();) {
+    if (*--p == kCarriageReturn && ++found == kLineEndsOnePassMayNeed) return p;
+  }
+  return nullptr;
+}
+
+// Passes straight on `bytes` while they start at or before `last`; where the
+// last one ended.
+template <class Work>
+const char* scanPassesInside(std::string_view bytes, const char* last, CallStats& stats,
+                             Work& work) {
+  BlockLineCursor cursor(bytes.data(), bytes.data() + bytes.size());
+  while (cursor.position() <= last) {
+    const char* line = cursor.position();
+    // Most event lines are counted from their columns; the rest, and every
+    // call record, by the rules' reads.
+    if (line[0] != '*' && countEventLineByColumns(line, cursor.lineEnd(), stats)) {
+      cursor.skipLine();
+    } else {
+      scanPass(cursor, stats, work);
+    }
+  }
+  return cursor.position();
+}
 
 // Passes until the next one would start at or past the reader offset
 // `stopAt`, or until the log ends: no character left, or a code 26, where a
@@ -32,23 +68,26 @@ PassesEnd scanPasses(TextReader& log, CallStats& stats, Work& work,
   for (;;) {
     const std::uint64_t at = log.offset();
     if (at >= stopAt) return PassesEnd::kAtStop;
-    const TextReader::Window window = log.windowWithLineEndsAhead(kLineEndsOnePassMayNeed);
-    if (window.last != nullptr) {
-      // Neither a code 26 nor the end of the file lies before `last`, so the
-      // end-of-file test of each pass is false there, and the same rules run
-      // on the buffer directly.
-      const char* position = log.position();
-      const char* last = window.last;
-      if (stopAt - at <= static_cast<std::uint64_t>(last - position)) {
-        last = position + (stopAt - at - 1);  // the last pass starts before the stop
+    const std::string_view bytes = log.buffered();
+    if (bytes.empty()) return PassesEnd::kEndOfLog;
+    const std::uint64_t bytesEnd = at + bytes.size();
+    const char* last = lastPassStartInside(bytes);
+    if (last != nullptr) {
+      if (stopAt - at <= static_cast<std::uint64_t>(last - bytes.data())) {
+        last = bytes.data() + (stopAt - at - 1);  // the last pass starts before the stop
       }
-      BufferedLineCursor cursor(position, window.limit);
-      while (cursor.position() <= last) scanPass(cursor, stats, work);
-      log.moveTo(cursor.position());
-      continue;
+      // Neither a code 26 nor the end of the bytes lies before the CRs ahead
+      // of `last`, so the end-of-file test of each pass is false there, and
+      // the same rules run on the bytes directly.
+      log.advance(
+          static_cast<std::size_t>(scanPassesInside(bytes, last, stats, work) - bytes.data()));
     }
-    if (log.atEndOfFile()) return PassesEnd::kEndOfLog;
-    scanPass(log, stats, work);
+    // The rest of these bytes through the reader, up to the next bytes it fetches.
+    while (log.offset() < bytesEnd) {
+      if (log.offset() >= stopAt) return PassesEnd::kAtStop;
+      if (log.atEndOfFile()) return PassesEnd::kEndOfLog;
+      scanPass(log, stats, work);
+    }
   }
 }
 
@@ -56,7 +95,7 @@ PassesEnd scanPasses(TextReader& log, CallStats& stats, Work& work,
 inline void setDates(CallStats& stats, const EarliestDate& firstDate, const DateText& dateText) {
   stats.firstDate = firstDate.text;
   // Only the last dated record's date, and only when above the starting
-  // value; a log with no dated record leaves "00/00/00".
+  // value; a log with no dated record keeps that.
   if (dateText.view() > stats.lastDate.view()) stats.lastDate = dateText;
 }
 

@@ -3,8 +3,12 @@
 // reader's operations: the reader itself, or a cursor straight on its buffer
 // for the passes that are known to fit in it.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "log/call_stats.h"
 #include "log/first_date.h"
+#include "log/force_inline.h"
 #include "textio/text.h"
 
 namespace orb::scan {
@@ -29,15 +33,19 @@ struct WorkingValues {
 };
 
 // Reads until `count` spaces are read (the last one included) or the line ends.
+// An input may do the same with a mask of the line's spaces.
 template <class Input>
-inline void skipPastSpaces(Input& log, int count) {
+ORB_INLINE void skipPastSpaces(Input& log, int count) {
+  if constexpr (requires { log.skipPastSpaces(count); }) {
+    return log.skipPastSpaces(count);
+  }
   int spaces = 0;
   while (spaces < count && !log.atEndOfLine()) {
     if (log.readChar() == ' ') ++spaces;
   }
 }
 
-inline void decodeHour(const TimeText& timeText, int& hour) {
+ORB_INLINE void decodeHour(const TimeText& timeText, int& hour) {
   // A time of fewer than two characters has no second character to set the
   // hour with; the first-character rule still applies to what there is.
   if (timeText.size() >= 2 && timeText[1] >= '0' && timeText[1] <= '9') hour = timeText[1] - '0';
@@ -147,7 +155,7 @@ inline constexpr BaudTable kBaudTable;
 
 // May read the baud text's second character: by the rule above.
 template <class Input>
-inline void decodeBaud(char first, Input& log, int& baudCode) {
+ORB_INLINE void decodeBaud(char first, Input& log, int& baudCode) {
   const auto f = static_cast<unsigned char>(first);
   char second = '\0';
   if constexpr (requires { log.readCharWhen(true); }) {
@@ -160,12 +168,12 @@ inline void decodeBaud(char first, Input& log, int& baudCode) {
   if (code != BaudTable::kKeep) baudCode = code;
 }
 
-inline void decodeNode(char c, int& node) {
+ORB_INLINE void decodeNode(char c, int& node) {
   if (c >= '1' && c <= '5') node = c - '0';
 }
 
 // What a details line that reached its date adds.
-inline void countDatedCall(CallStats& stats, WorkingValues& work) {
+ORB_INLINE void countDatedCall(CallStats& stats, WorkingValues& work) {
   work.firstDate.offer(work.dateText);
   decodeHour(work.timeText, work.hour);
   // Hours 24 and up, from "24" to "29" or a kept hour plus 10 or 20, count in no hour.
@@ -177,7 +185,7 @@ inline void countDatedCall(CallStats& stats, WorkingValues& work) {
 // `Work` is WorkingValues, or the values of a piece of the log scanned on its
 // own, whose countDatedCall keeps what it cannot know yet (parallel_scan.cpp).
 template <class Input, class Work>
-inline void scanCallRecord(Input& log, CallStats& stats, Work& work) {
+ORB_INLINE void scanCallRecord(Input& log, CallStats& stats, Work& work) {
   countOne(stats.totalCalls);
   log.skipLine();
   skipPastSpaces(log, 5);
@@ -196,79 +204,146 @@ inline void scanCallRecord(Input& log, CallStats& stats, Work& work) {
   countDatedCall(stats, work);
 }
 
-// What columns 5 and 7 of an event line decide by themselves: a counter, or
-// nothing, or a rule that reads on ("C", "N", and "R" without "q").
-enum class EventRule : unsigned char { kNothing, kCount, kLockedOut, kNewUser, kBulletin };
+// What an event line counts, once columns 5 to 7 are read: some rules read
+// on (skip past spaces, drop characters, then compare a field of three with
+// `word`) and count `ifWord` on a match; every rule counts `otherwise` when
+// it reads no field or the field is another. A null counter counts nothing.
 struct EventOutcome {
-  EventRule rule = EventRule::kNothing;
-  Counter CallStats::*counter = nullptr;
+  int spacesFirst = 0;
+  int charsFirst = 0;
+  char word[4] = {};
+  Counter CallStats::*ifWord = nullptr;
+  Counter CallStats::*otherwise = nullptr;
+
+  constexpr bool readsWord() const { return word[0] != '\0'; }
+  constexpr bool operator==(const EventOutcome&) const = default;
+};
+
+// Any character in column 7.
+inline constexpr char kAnyColumn7 = '\0';
+
+struct EventRuleLine {
+  char column5;
+  char column7;  // or kAnyColumn7
+  EventOutcome outcome;
+};
+
+// By column 5, and for some by column 7 too; the first line that fits
+// decides, and a line that none fits counts nothing.
+inline constexpr EventRuleLine kEventRules[] = {
+    {'C', kAnyColumn7, {.word = "ler", .ifWord = &CallStats::lockedOutCalls}},
+    {'N', kAnyColumn7, {.spacesFirst = 2, .word = "add", .ifWord = &CallStats::newUsers}},
+    {'R', 'q', {.otherwise = &CallStats::sysopPaged}},
+    {'R',
+     kAnyColumn7,
+     {.charsFirst = 2,
+      .word = "Doo",
+      .ifWord = &CallStats::doorBulletins,
+      .otherwise = &CallStats::bulletinsRead}},
+    {'E', 't', {.otherwise = &CallStats::messagesEntered}},
+    {'E', 'c', {.otherwise = &CallStats::exceededTime}},
+    {'E', 'e', {.otherwise = &CallStats::doorsExecuted}},
+    {'K', kAnyColumn7, {.otherwise = &CallStats::keyboardTimeouts}},
+    {'L', kAnyColumn7, {.otherwise = &CallStats::droppedCarrier}},
+    {'D', kAnyColumn7, {.otherwise = &CallStats::filesDownloaded}},
+    {'U', kAnyColumn7, {.otherwise = &CallStats::filesUploaded}},
+    {'I', kAnyColumn7, {.otherwise = &CallStats::wrongPasswords}},
 };
 
 // A line too short for column 5 or column 7 gives code 0 there, which no rule
 // tests for.
 constexpr EventOutcome eventOutcome(char column5, char column7) {
-  switch (column5) {
-    case 'C':
-      return {EventRule::kLockedOut};
-    case 'N':
-      return {EventRule::kNewUser};
-    case 'R':
-      if (column7 == 'q') return {EventRule::kCount, &CallStats::sysopPaged};
-      return {EventRule::kBulletin};
-    case 'E':
-      if (column7 == 't') return {EventRule::kCount, &CallStats::messagesEntered};
-      if (column7 == 'c') return {EventRule::kCount, &CallStats::exceededTime};
-      if (column7 == 'e') return {EventRule::kCount, &CallStats::doorsExecuted};
-      return {};
-    case 'K':
-      return {EventRule::kCount, &CallStats::keyboardTimeouts};
-    case 'L':
-      return {EventRule::kCount, &CallStats::droppedCarrier};
-    case 'D':
-      return {EventRule::kCount, &CallStats::filesDownloaded};
-    case 'U':
-      return {EventRule::kCount, &CallStats::filesUploaded};
-    case 'I':
-      return {EventRule::kCount, &CallStats::wrongPasswords};
-    default:
-      return {};
+  for (const EventRuleLine& line : kEventRules) {
+    if (line.column5 == column5 && (line.column7 == kAnyColumn7 || line.column7 == column7))
+      return line.outcome;
   }
+  return {};
 }
 
-// eventOutcome for every column 5 and every kind of column 7, worked out at
-// compile time: a line is classified by one lookup, not a chain of branches.
-// A line that counts nothing adds 0 to a counter, so that it takes the same
-// way as a line that counts: which of the two comes next is anybody's guess.
+// eventOutcome for every column 5 and column 7, worked out at compile time
+// from the rules: columns 5 and 7 that the rules treat alike share a row or a
+// kind. Beside each outcome, what a line long enough for every column the
+// rule reads counts straight from its bytes: the field at `wordAt` (column 1
+// being 0) compared as one number, and the counter and the amount to add for
+// either result, so that a line that counts nothing adds 0 and takes the
+// same way as one that counts. Rules that skip spaces have no such form.
 struct EventTable {
-  static constexpr char kColumn7Tested[] = {'t', 'c', 'e', 'q'};
-  static constexpr int kColumn7Kinds = 5;  // the four above and any other
-  struct Entry {
-    EventRule rule = EventRule::kNothing;
-    unsigned char adds = 0;
-    Counter CallStats::*counter = &CallStats::totalCalls;
+  static constexpr int kMostRows = 16;
+  static constexpr int kMostKinds = 8;
+  struct ByColumns {
+    std::size_t shortestLine = SIZE_MAX;
+    std::size_t wordAt = 0;
+    std::uint32_t wordMask = 0;  // 0: no field, every line takes ifWord
+    std::uint32_t word = 0;
+    Counter CallStats::*ifWord = &CallStats::totalCalls;
+    Counter CallStats::*otherwise = &CallStats::totalCalls;
+    unsigned char addsIfWord = 0;
+    unsigned char addsOtherwise = 0;
   };
+  unsigned char row[256]{};
   unsigned char column7Kind[256]{};
-  Entry entry[256][kColumn7Kinds]{};
+  EventOutcome outcome[kMostRows][kMostKinds]{};
+  ByColumns byColumns[kMostRows][kMostKinds]{};
+  int rows = 1;  // row 0 and kind 0: the characters no rule names
+  int kinds = 1;
+
+  static constexpr std::uint32_t threeAsNumber(const char* three) {
+    return static_cast<unsigned char>(three[0]) | static_cast<unsigned char>(three[1]) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(three[2])) << 16;
+  }
 
   constexpr EventTable() {
-    for (int c = 0; c < 256; ++c) column7Kind[c] = 4;
-    for (int k = 0; k < 4; ++k) column7Kind[static_cast<unsigned char>(kColumn7Tested[k])] = k;
-    for (int column5 = 0; column5 < 256; ++column5) {
-      for (int k = 0; k < kColumn7Kinds; ++k) {
-        const EventOutcome outcome =
-            eventOutcome(static_cast<char>(column5), k < 4 ? kColumn7Tested[k] : '\0');
-        Entry& e = entry[column5][k];
-        e.rule = outcome.rule;
-        if (outcome.rule == EventRule::kCount) {
-          e.adds = 1;
-          e.counter = outcome.counter;
+    char rowOf[kMostRows]{}, kindOf[kMostKinds]{};
+    for (const EventRuleLine& line : kEventRules) {
+      if (row[static_cast<unsigned char>(line.column5)] == 0) {
+        rowOf[rows] = line.column5;
+        row[static_cast<unsigned char>(line.column5)] = static_cast<unsigned char>(rows++);
+      }
+      if (line.column7 != kAnyColumn7 &&
+          column7Kind[static_cast<unsigned char>(line.column7)] == 0) {
+        kindOf[kinds] = line.column7;
+        column7Kind[static_cast<unsigned char>(line.column7)] = static_cast<unsigned char>(kinds++);
+      }
+    }
+    // Characters that no rule names, for row 0 and kind 0.
+    for (int c = 255; c >= 0; --c) {
+      if (row[c] == 0) rowOf[0] = static_cast<char>(c);
+      if (column7Kind[c] == 0) kindOf[0] = static_cast<char>(c);
+    }
+    for (int r = 0; r < rows; ++r) {
+      for (int k = 0; k < kinds; ++k) {
+        const EventOutcome o = eventOutcome(rowOf[r], kindOf[k]);
+        outcome[r][k] = o;
+        ByColumns& b = byColumns[r][k];
+        if (o.spacesFirst > 0) continue;
+        if (o.readsWord()) {
+          b.wordAt = 7 + static_cast<std::size_t>(o.charsFirst);
+          b.wordMask = 0xFFFFFF;
+          b.word = threeAsNumber(o.word);
+        }
+        b.shortestLine = b.wordAt + (o.readsWord() ? 3 : 7);
+        if (o.ifWord != nullptr) {
+          b.ifWord = o.ifWord;
+          b.addsIfWord = 1;
+        }
+        if (o.otherwise != nullptr) {
+          b.otherwise = o.otherwise;
+          b.addsOtherwise = 1;
+        }
+        if (!o.readsWord()) {
+          b.ifWord = b.otherwise;
+          b.addsIfWord = b.addsOtherwise;
         }
       }
     }
   }
-  const Entry& of(char column5, char column7) const {
-    return entry[static_cast<unsigned char>(column5)]
-                [column7Kind[static_cast<unsigned char>(column7)]];
+  const EventOutcome& of(char column5, char column7) const {
+    return outcome[row[static_cast<unsigned char>(column5)]]
+                  [column7Kind[static_cast<unsigned char>(column7)]];
+  }
+  const ByColumns& byColumnsOf(char column5, char column7) const {
+    return byColumns[row[static_cast<unsigned char>(column5)]]
+                    [column7Kind[static_cast<unsigned char>(column7)]];
   }
 };
 inline constexpr EventTable kEventTable;
@@ -281,40 +356,38 @@ inline bool isWord(const Text<3>& word, const char (&three)[4]) {
 
 // Column 1 has been read.
 template <class Input, class Work>
-inline void scanEventLine(Input& log, CallStats& stats, Work& work) {
+ORB_INLINE void scanEventLine(Input& log, CallStats& stats, Work& work) {
   Text<3>& word = work.eventWord;
   log.skipField(3);
   log.readField(word);
   const char column5 = word.empty() ? '\0' : word[0];
   const char column7 = word.size() == 3 ? word[2] : '\0';
-  const EventTable::Entry& outcome = kEventTable.of(column5, column7);
-  switch (outcome.rule) {
-    case EventRule::kNothing:
-    case EventRule::kCount:
-      stats.*outcome.counter += outcome.adds;
-      break;
-    case EventRule::kLockedOut:
-      log.readField(word);
-      if (isWord(word, "ler")) countOne(stats.lockedOutCalls);
-      break;
-    case EventRule::kNewUser:
-      skipPastSpaces(log, 2);
-      log.readField(word);
-      if (isWord(word, "add")) countOne(stats.newUsers);
-      break;
-    case EventRule::kBulletin:
-      log.readChar();
-      log.readChar();
-      log.readField(word);
-      countOne(isWord(word, "Doo") ? stats.doorBulletins : stats.bulletinsRead);
-      break;
+  const EventOutcome& rule = kEventTable.of(column5, column7);
+  Counter CallStats::*counter = rule.otherwise;
+  if (rule.readsWord()) {
+    skipPastSpaces(log, rule.spacesFirst);
+    for (int i = 0; i < rule.charsFirst; ++i) log.readChar();
+    log.readField(word);
+    if (isWord(word, rule.word)) counter = rule.ifWord;
   }
+  if (counter != nullptr) countOne(stats.*counter);
   log.skipLine();
+}
+
+// An event line whose bytes from column 1 to its CR at `lineEnd` are all in
+// memory, counted from its columns when it is long enough for the rule, as
+// scanEventLine would: false, counting nothing, when it is not.
+inline bool countEventLineByColumns(const char* line, const char* lineEnd, CallStats& stats) {
+  const EventTable::ByColumns& rule = kEventTable.byColumnsOf(line[4], line[6]);
+  if (static_cast<std::size_t>(lineEnd - line) < rule.shortestLine) return false;
+  const bool hit = (EventTable::threeAsNumber(line + rule.wordAt) & rule.wordMask) == rule.word;
+  stats.*(hit ? rule.ifWord : rule.otherwise) += hit ? rule.addsIfWord : rule.addsOtherwise;
+  return true;
 }
 
 // One pass from column 1 of a line.
 template <class Input, class Work>
-inline void scanPass(Input& log, CallStats& stats, Work& work) {
+ORB_INLINE void scanPass(Input& log, CallStats& stats, Work& work) {
   if (log.readChar() == '*') {
     scanCallRecord(log, stats, work);
   } else {

@@ -5,19 +5,19 @@
 
 namespace orb {
 
-void scanCallersLog(TextReader& log, CallStats& stats) {
-  // A long log on disk is split over the CPUs; the counts are the same.
+CallStats scanCallersLog(TextReader& log, int threads) {
+  // A long log on disk is split over the threads; the counts are the same.
   const RandomAccessSource* file = log.randomAccess();
   if (file != nullptr && log.offset() == 0) {
-    const ScanSplit split = scanSplitFor(file->size(), file->concurrentReaders());
-    if (split.threads > 1) return scanCallersLogSplit(*file, stats, split);
+    const ScanSplit split = scanSplitFor(file->size(), threads);
+    if (split.threads > 1) return scanCallersLogSplit(*file, split);
   }
-  stats.totalCalls = 0;
-  stats.firstDate = DateText("12/31/99");
-  stats.lastDate = DateText("00/00/00");
+  CallStats stats;
+  stats.lastDate = DateText(kLastDateAtStart);
   scan::WorkingValues work;
   scan::scanPasses(log, stats, work);
   scan::setDates(stats, work.firstDate, work.dateText);
+  return stats;
 }
 
 }  // namespace orb

@@ -8,10 +8,10 @@
 
 namespace orb {
 
-// Sets totalCalls and the dates to their starting values, reads the log to
-// its end and counts into `stats`. A long log in a file is read at offsets of
-// its own on several threads (parallel_scan.h), with the same counts; the
-// reader itself then stays where it was.
-void scanCallersLog(TextReader& log, CallStats& stats);
+// Reads the log to its end and gives its counts, from zero and the starting
+// dates. A long log in a file is read at offsets of its own on up to
+// `threads` threads (parallel_scan.h), with the same counts; the reader
+// itself then stays where it was.
+CallStats scanCallersLog(TextReader& log, int threads = 1);
 
 }  // namespace orb

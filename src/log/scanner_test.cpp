@@ -37,9 +37,7 @@ std::string describe(const CallStats& s) {
 std::string scan(const std::string& log, std::size_t piece = 0) {
   TextReader reader;
   testing::openReader(reader, log, piece);
-  CallStats stats;
-  resetCallStats(stats);
-  scanCallersLog(reader, stats);
+  const CallStats stats = scanCallersLog(reader);
   EXPECT_TRUE(reader.atEndOfFile());
   return describe(stats);
 }
@@ -195,9 +193,7 @@ TEST(ScanCallersLog, FirstDateIsTheEarliestByTheCalendar) {
   for (const Case& c : cases) {
     TextReader reader;
     testing::openReader(reader, c.log);
-    CallStats stats;
-    resetCallStats(stats);
-    scanCallersLog(reader, stats);
+    const CallStats stats = scanCallersLog(reader);
     EXPECT_EQ(stats.firstDate.view(), c.first) << c.name;
     EXPECT_EQ(stats.lastDate.view(), c.last) << c.name;
   }
@@ -217,9 +213,7 @@ TEST(ScanCallersLog, ArbitraryBytesStayInsideTheArrays) {
     }
     TextReader reader;
     testing::openReader(reader, log, 7);
-    CallStats stats;
-    resetCallStats(stats);
-    scanCallersLog(reader, stats);
+    const CallStats stats = scanCallersLog(reader);
     Counter hours = 0, bauds = 0, nodes = 0;
     for (Counter c : stats.hourCalls) hours += c;
     for (Counter c : stats.baudCalls) bauds += c;
@@ -368,9 +362,7 @@ TEST(ScanCallersLog, ABufferRefilledInPlaceIsLookedAtAnew) {
   ASSERT_EQ(log.size(), 720u);
   TextReader reader;
   reader.openOnSource(std::make_unique<testing::OneBufferSource>(log, 360), "log");
-  CallStats stats;
-  resetCallStats(stats);
-  scanCallersLog(reader, stats);
+  const CallStats stats = scanCallersLog(reader);
   EXPECT_EQ(stats.droppedCarrier, 21);
   EXPECT_EQ(describe(stats), scan(log, 1));
 }

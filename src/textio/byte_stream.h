@@ -16,8 +16,6 @@ class RandomAccessSource {
   virtual std::uint64_t size() const = 0;
   // Up to `count` bytes from `offset` on; fewer only at the end of the file.
   virtual std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const = 0;
-  // How many threads may usefully read it at once: the CPUs the process may run on.
-  virtual int concurrentReaders() const = 0;
 };
 
 class ByteSource {

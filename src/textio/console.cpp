@@ -3,37 +3,39 @@
 #include <memory>
 
 #include "textio/failure.h"
+#include "textio/line_editor.h"
 
 namespace orb {
 namespace {
-
-constexpr std::size_t kKeyboardLineLimit = 126;
 
 // PC colours 0 to 7 (black, blue, green, cyan, red, magenta, brown, light grey) as ANSI colours.
 constexpr int kAnsiOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-std::string colourSequence(int value) {
-  const int colour = value % 16;
-  const int code = colour < 8 ? 30 + kAnsiOfPcColour[colour] : 90 + kAnsiOfPcColour[colour - 8];
+std::string colourSequence(TextColour colour) {
+  const int pc = colour.colour;
+  const int code = pc < 8 ? 30 + kAnsiOfPcColour[pc] : 90 + kAnsiOfPcColour[pc - 8];
   std::string sequence = "\x1b[0;";
-  if (value >= 16) sequence += "5;";
+  if (colour.blink) sequence += "5;";
   sequence += std::to_string(code);
   sequence += 'm';
   return sequence;
 }
 
+// What the writer holds reaches the screen first, in the colour it was written in.
 void setTextColour(Console& console, int value) {
-  if (console.escapes) console.screen.writeSequence(colourSequence(value));
+  console.screen.flush();
+  console.device->setColour(textColourOf(value));
 }
 
 void clearScreen(Console& console) {
-  if (console.escapes) console.screen.writeSequence("\x1b[H\x1b[2J");
+  console.screen.flush();
+  console.device->clearScreen();
 }
 
 void openConsole(Console& console, ConsoleDevice& device) {
-  console.escapes = device.takesEscapes();
+  console.device = &device;
   console.screen.openOnConsole(device.screen(), "console", device.screenCharset());
   console.keyboard.openOnSource(std::make_unique<KeyboardLines>(device.keyboard()), "keyboard");
 }
@@ -48,7 +50,7 @@ std::string_view KeyboardLines::next() {
       run_.remove_prefix(1);
       if (c == '\n') return finishLine();
       anyCharacter = true;
-      if (line_.size() <= kKeyboardLineLimit) line_.push_back(c);
+      if (line_.size() <= kKeyboardLineLength) line_.push_back(c);
     }
     if (rawEnded_) {
       if (anyCharacter) return finishLine();
@@ -61,7 +63,7 @@ std::string_view KeyboardLines::next() {
 
 std::string_view KeyboardLines::finishLine() {
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  if (line_.size() > kKeyboardLineLimit) line_.resize(kKeyboardLineLimit);
+  if (line_.size() > kKeyboardLineLength) line_.resize(kKeyboardLineLength);
   line_ += "\r\n";
   return line_;
 }

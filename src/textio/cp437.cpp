@@ -136,4 +136,31 @@ std::string visibleOnConsole(std::string_view text, ScreenCharset screen) {
   return shown;
 }
 
+std::u16string utf16OfCp437(std::string_view text) {
+  std::u16string utf16;
+  utf16.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    utf16 += code < 128 ? static_cast<char16_t>(code) : static_cast<char16_t>(unicodeOfCp437(code));
+  }
+  return utf16;
+}
+
+std::string cp437OfUtf16(std::u16string_view text) {
+  const auto isHighSurrogate = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto isLowSurrogate = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  std::string codes;
+  codes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+      codes += '?';  // past U+FFFF: nothing in code page 437
+      ++i;
+      continue;
+    }
+    const int code = cp437OfUnicode(static_cast<char32_t>(text[i]));
+    codes += code < 0 ? '?' : static_cast<char>(code);
+  }
+  return codes;
+}
+
 }  // namespace orb

@@ -14,6 +14,15 @@ char32_t unicodeOfCp437(unsigned char code);
 // itself, control codes included; the PC glyphs ☺ … ▼ and ⌂ give 1 to 31 and 127.
 int cp437OfUnicode(char32_t c);
 
+// Each code as the UTF-16 of its glyph: 0 to 127 stay as they are, control
+// codes included, 128 to 255 become their glyphs (all in the Basic
+// Multilingual Plane, one unit each).
+std::u16string utf16OfCp437(std::string_view text);
+
+// Each character as its CP437 code; one that code page 437 lacks (a pair of
+// surrogates counting as one character) becomes '?'.
+std::string cp437OfUtf16(std::u16string_view text);
+
 // The UTF-8 bytes of the code's glyph. Meant for 128 to 255: for a control
 // code it writes the PC glyph (or a NUL for code 0), so callers that must not
 // show those decide before.

@@ -69,5 +69,26 @@ TEST(VisibleOnConsole, ControlCodesBecomeQuestionMarksAndTheRestFollowsTheScreen
   EXPECT_EQ(visibleOnConsole(std::string(1, '\0'), ScreenCharset::kCp437), "?");
 }
 
+TEST(Utf16OfCp437, EveryCp437CodeGoesThereAndBack) {
+  std::string all;
+  for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+  const std::u16string utf16 = utf16OfCp437(all);
+  ASSERT_EQ(utf16.size(), 256u);
+  EXPECT_EQ(cp437OfUtf16(utf16), all);
+  // Control codes stay controls, so a line end stays a line end.
+  for (int code = 0; code < 128; ++code) EXPECT_EQ(utf16[code], static_cast<char16_t>(code));
+  EXPECT_EQ(utf16[0x81], u'\u00FC');  // ü
+  EXPECT_EQ(utf16[0xC9], u'\u2554');  // ╔
+  EXPECT_EQ(utf16[0xE1], u'\u00DF');  // ß
+  EXPECT_EQ(utf16[0xFF], u'\u00A0');
+}
+
+TEST(Utf16OfCp437, WhatCodePage437LacksIsAQuestionMark) {
+  EXPECT_EQ(cp437OfUtf16(u"\u20AC"), "?");                                   // €
+  EXPECT_EQ(cp437OfUtf16(std::u16string(u"a\xD83D\xDE00") + u"b"), "a?b");   // 😀: one character
+  EXPECT_EQ(cp437OfUtf16(std::u16string(u"a\xD83D") + u"b\xDE00"), "a?b?");  // halves alone
+  EXPECT_EQ(cp437OfUtf16(u"\u263A\u2302"), "\x01\x7F");  // the PC glyphs ☺ and ⌂
+}
+
 }  // namespace
 }  // namespace orb

@@ -16,7 +16,12 @@ class FileSystem {
   // Opens an existing file; a failure ends the program by the failure rule.
   virtual std::unique_ptr<ByteSource> openForReading(std::string_view name) = 0;
   // A new file that takes the place of `name` only when committed; until then
-  // an earlier file of that name stays as it was.
+  // an earlier file of that name stays as it was. On every host alike: a name
+  // that is a symbolic link is replaced at the link's target, the link
+  // staying; the replaced file's attributes carry over (the mode bits on
+  // POSIX, the hidden, system and archive attributes on Windows); a read-only
+  // target fails with 5; stale temporary files beside it are removed first
+  // (textio/temporary_files.h).
   virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
   // Puts prepared replacements in place one right after the other (a host
   // holds Ctrl-C back meanwhile); see publishInOrder.

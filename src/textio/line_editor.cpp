@@ -21,11 +21,22 @@ void LineEditor::reset() {
   finished_ = false;
 }
 
-bool LineEditor::feed(unsigned char byte, std::string& echo) {
+void LineEditor::beginKey() {
   if (finished_) {
     line_.clear();
     finished_ = false;
   }
+}
+
+bool LineEditor::press(char32_t character, std::string& echo) {
+  beginKey();
+  endedByCr_ = false;
+  if (character == kEscape) return false;
+  return press(keyOfUnicode(character), false, echo);
+}
+
+bool LineEditor::feed(unsigned char byte, std::string& echo) {
+  beginKey();
   const bool afterCr = endedByCr_;
   endedByCr_ = false;
   if (!utf8_) return press(keyOfByte(byte), afterCr, echo);
@@ -100,8 +111,7 @@ bool LineEditor::press(Key key, bool afterCr, std::string& echo) {
     if (line_.size() < kMaxLength) {
       line_ += static_cast<char>(key.code);
       // The echo goes to a terminal, where raw 128 to 159 must not be echoed as such.
-      appendVisibleOnConsole(echo, key.code,
-                             utf8_ ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal);
+      appendVisibleOnConsole(echo, key.code, utf8_ ? ScreenCharset::kUtf8 : echoCharset_);
     }
     return false;
   }
@@ -130,6 +140,23 @@ bool LineEditor::press(Key key, bool afterCr, std::string& echo) {
   finished_ = true;
   echo += "\r\n";
   return true;
+}
+
+std::string_view EditedLines::next() {
+  editor_.reset();
+  std::string shown;
+  for (;;) {
+    const char32_t key = keys_.nextKey();
+    if (key == 0) continue;
+    const bool entered = editor_.press(key, shown);
+    if (!shown.empty()) echo_.write(shown);
+    shown.clear();
+    if (entered) {
+      line_ = editor_.line();
+      line_ += "\r\n";
+      return line_;
+    }
+  }
 }
 
 }  // namespace orb

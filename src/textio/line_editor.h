@@ -16,23 +16,38 @@
 #include <string>
 #include <string_view>
 
+#include "textio/byte_stream.h"
+#include "textio/cp437.h"
 #include "textio/utf8.h"
 
 namespace orb {
 
+// The most characters a keyboard line holds, however it is typed or piped in;
+// further ones are neither shown nor stored.
+inline constexpr std::size_t kKeyboardLineLength = 126;
+
 class LineEditor {
  public:
-  static constexpr std::size_t kMaxLength = 126;
+  static constexpr std::size_t kMaxLength = kKeyboardLineLength;
 
   // `utf8`: the keyboard sends UTF-8 and the screen shows it; otherwise both
   // use single bytes, taken as CP437 codes.
   explicit LineEditor(bool utf8) : utf8_(utf8) {}
+  // The echo for a screen of this kind; bytes typed are UTF-8 on a UTF-8 one.
+  explicit LineEditor(ScreenCharset screen)
+      : utf8_(screen == ScreenCharset::kUtf8),
+        echoCharset_(screen == ScreenCharset::kCp437 ? screen : ScreenCharset::kTerminal) {}
 
   // Takes one typed byte and appends to `echo` what the screen must show.
   // True when the byte was Enter (CR, or an LF not straight after a CR, so that
   // CR LF is one Enter). After Enter, line() holds the finished line until the
   // next byte or reset() begins a new one.
   bool feed(unsigned char byte, std::string& echo);
+
+  // Takes the character of one key pressed, from a keyboard that delivers
+  // keys rather than bytes (no escape sequences, so ESC is ignored as every
+  // other control code but Backspace, Delete, Enter and LF); otherwise as feed.
+  bool press(char32_t character, std::string& echo);
 
   std::string_view line() const { return line_; }
   // A new, empty line; a half-typed character or sequence is forgotten.
@@ -46,17 +61,45 @@ class LineEditor {
     unsigned char code;  // the CP437 code to store, or the control code
   };
 
+  void beginKey();
   Key keyOfUnicode(char32_t c) const;
   Key keyOfByte(unsigned char byte) const;
   bool press(Key key, bool afterCr, std::string& echo);
   bool inSequence(Key key);
 
   bool utf8_;
+  ScreenCharset echoCharset_ = ScreenCharset::kTerminal;
   Utf8Decoder decoder_;
   Escape escape_ = Escape::kNone;
   std::string line_;
   bool finished_ = false;
   bool endedByCr_ = false;
+};
+
+// A keyboard that delivers keys: what the host answers when asked which
+// key came.
+class KeyPresses {
+ public:
+  virtual ~KeyPresses() = default;
+  // The character of the next key pressed; U+0000 for a key that gives none
+  // (an arrow, Shift, a function key). Waits for a key.
+  virtual char32_t nextKey() = 0;
+};
+
+// Keyboard lines typed key by key on `keys`, edited by the LineEditor: each
+// line's characters followed by CR LF. `echo` is the screen that shows the
+// typing, `screen` what it makes of codes 128 to 255.
+class EditedLines : public ByteSource {
+ public:
+  EditedLines(KeyPresses& keys, ByteSink& echo, ScreenCharset screen)
+      : keys_(keys), echo_(echo), editor_(screen) {}
+  std::string_view next() override;
+
+ private:
+  KeyPresses& keys_;
+  ByteSink& echo_;
+  LineEditor editor_;
+  std::string line_;
 };
 
 }  // namespace orb

@@ -170,5 +170,45 @@ TEST(LineEditor, AFinishedLineStaysUntilTheNextKeyOrReset) {
   EXPECT_EQ(echo, "abAx\r\nz\r\ny");  // reset() echoes nothing
 }
 
+// Keys as a keyboard of keys delivers them: the character of each, 0 for
+// those that give none.
+class KeysTyped : public KeyPresses {
+ public:
+  explicit KeysTyped(std::u32string keys) : keys_(std::move(keys)) {}
+  char32_t nextKey() override {
+    if (next_ == keys_.size()) throw std::string("no key left");
+    return keys_[next_++];
+  }
+
+ private:
+  std::u32string keys_;
+  std::size_t next_ = 0;
+};
+
+struct ScreenBytes : ByteSink {
+  void write(std::string_view more) override { bytes += more; }
+  std::string bytes;
+};
+
+// The same rules as for typed bytes: arrows, Esc, Tab and Ctrl-A leave no
+// trace, Backspace erases, 126 characters at most, Enter ends the line.
+TEST(EditedLines, KeysAreEditedAsTypedBytesAre) {
+  const std::u32string line1 = U"ab\0c\bd\t\1e\x1b\0\u00FC\u20AC\r"s;
+  const std::u32string line2 = std::u32string(130, U'x') + U"\r";
+  KeysTyped keys(line1 + line2 + U"\n");
+  ScreenBytes screen;
+  EditedLines lines(keys, screen, ScreenCharset::kCp437);
+  EXPECT_EQ(lines.next(), "abde\x81?\r\n");
+  EXPECT_EQ(lines.next(), std::string(126, 'x') + "\r\n");
+  EXPECT_EQ(lines.next(), "\r\n");  // LF is Enter too
+  EXPECT_EQ(screen.bytes, "abc\b \bde\x81?\r\n" + std::string(126, 'x') + "\r\n\r\n");
+
+  KeysTyped umlaut(U"\u00FC\r");
+  ScreenBytes terminal;
+  EditedLines onUtf8(umlaut, terminal, ScreenCharset::kUtf8);
+  EXPECT_EQ(onUtf8.next(), "\x81\r\n");
+  EXPECT_EQ(terminal.bytes, "\xc3\xbc\r\n");
+}
+
 }  // namespace
 }  // namespace orb

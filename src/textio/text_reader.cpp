@@ -27,9 +27,6 @@ bool TextReader::refill() {
     }
     cursor_ = run_ = run.data();
     end_ = run.data() + run.size();
-    // A source may hand out each run in the same buffer: what was known of
-    // the last one says nothing of this one.
-    windowEnd_ = nullptr;
     return true;
   }
   cursor_ = end_ = run_ = nullptr;
@@ -61,27 +58,6 @@ void TextReader::skipField(std::size_t limit) {
     if (taken < chunk) return;
     limit -= taken;
   }
-}
-
-TextReader::Window TextReader::windowWithLineEndsAhead(int lineEnds) {
-  if (cursor_ == end_ && !refill()) return {nullptr, nullptr};
-  if (windowEnd_ != end_ || cursor_ > windowLimit_ || windowLineEnds_ != lineEnds) {
-    const auto* eof =
-        static_cast<const char*>(std::memchr(cursor_, kEndOfFileCode, end_ - cursor_));
-    windowEnd_ = end_;
-    windowLimit_ = eof != nullptr ? eof : end_;
-    windowLineEnds_ = lineEnds;
-    // The lineEnds-th CR back from the limit; only the buffer's tail is looked at.
-    const char* last = windowLimit_;
-    for (int i = 0; i < lineEnds && last != nullptr; ++i) {
-      const char* p = last;
-      while (p != cursor_ && p[-1] != kCarriageReturn) --p;
-      last = p == cursor_ ? nullptr : p - 1;
-    }
-    windowLast_ = last;
-  }
-  if (windowLast_ == nullptr || cursor_ > windowLast_) return {nullptr, nullptr};
-  return {windowLast_, windowLimit_};
 }
 
 void TextReader::skipLine() {

@@ -56,21 +56,16 @@ class TextReader {
     return c < 0 || c == kEndOfFileCode;
   }
 
-  // For a reader of many short passes: `last` is the last position from which
-  // at least `lineEnds` CRs lie ahead in the buffer before `limit`, the first
-  // code 26 or the buffer's end; null when the position is past it. A pass
-  // that starts there and passes fewer CRs than that never reaches `limit`,
-  // and may read the buffer directly.
-  struct Window {
-    const char* last;
-    const char* limit;
-  };
-  Window windowWithLineEndsAhead(int lineEnds);
-  const char* position() const { return cursor_; }
+  // The bytes read ahead of the position, fetching more when none are left;
+  // empty at the end of the source. A code 26 among them is not looked for.
+  std::string_view buffered() {
+    if (cursor_ == end_ && !refill()) return {};
+    return {cursor_, static_cast<std::size_t>(end_ - cursor_)};
+  }
+  // Moves past `count` of the bytes that buffered() gave.
+  void advance(std::size_t count) { cursor_ += count; }
   // Bytes from the start of the source to the position.
   std::uint64_t offset() const { return runOffset_ + static_cast<std::uint64_t>(cursor_ - run_); }
-  // Only to a position inside the current buffer, at or after the current one.
-  void moveTo(const char* position) { cursor_ = position; }
 
   // The source's bytes for reading at any offset, whatever the position; null
   // when the source cannot be read so.
@@ -94,12 +89,6 @@ class TextReader {
   const char* run_ = nullptr;  // the start of the current run
   std::uint64_t runOffset_ = 0;
   bool ended_ = false;
-  // What windowWithLineEndsAhead found, valid for the buffer ending at
-  // windowEnd_ while the position has not passed windowLimit_.
-  const char* windowEnd_ = nullptr;
-  const char* windowLimit_ = nullptr;
-  const char* windowLast_ = nullptr;
-  int windowLineEnds_ = 0;
 };
 
 }  // namespace orb

@@ -12,8 +12,7 @@ namespace orb::testing {
 
 class MemoryRandomAccess : public RandomAccessSource {
  public:
-  explicit MemoryRandomAccess(std::string bytes, int readers = 4)
-      : bytes_(std::move(bytes)), readers_(readers) {}
+  explicit MemoryRandomAccess(std::string bytes) : bytes_(std::move(bytes)) {}
 
   std::uint64_t size() const override { return bytes_.size(); }
   std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override {
@@ -23,12 +22,10 @@ class MemoryRandomAccess : public RandomAccessSource {
     std::memcpy(into, bytes_.data() + offset, n);
     return n;
   }
-  int concurrentReaders() const override { return readers_; }
   int reads() const { return reads_; }
 
  private:
   std::string bytes_;
-  int readers_;
   mutable std::atomic<int> reads_{0};
 };
 

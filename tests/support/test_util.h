@@ -35,14 +35,27 @@ inline void openReader(TextReader& reader, std::string bytes, std::size_t piece 
   reader.openOnSource(std::make_unique<MemorySource>(std::move(bytes), piece), "memory");
 }
 
-// A screen in memory and a keyboard that types `typed`.
+// A screen in memory and a keyboard that types `typed`. With `escapes` the
+// screen is a terminal's: colours and clearing become its sequences.
 class MemoryConsoleDevice : public ConsoleDevice {
  public:
   MemoryConsoleDevice(std::string typed, bool escapes, ScreenCharset charset)
       : keyboard_(std::move(typed)), escapes_(escapes), charset_(charset) {}
   ByteSink& screen() override { return screen_; }
   ByteSource& keyboard() override { return keyboard_; }
-  bool takesEscapes() const override { return escapes_; }
+  bool showsColours() const override { return escapes_; }
+  void setColour(TextColour colour) override {
+    if (escapes_) screen_.write(colourSequence(colour));
+  }
+  void clearScreen() override {
+    if (escapes_) screen_.write(kClearSequence);
+  }
+  void resetColours() noexcept override {
+    try {
+      if (escapes_) screen_.write(kResetColours);
+    } catch (...) {
+    }
+  }
   ScreenCharset screenCharset() const override { return charset_; }
   const std::string& shown() const { return screen_.bytes(); }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/program.h"
+#include "host/windows/console_device.h"
 #include "host/windows/unique_handle.h"
-#include "host/windows/windows_console.h"
 #include "memory_file_system.h"
 
 namespace orb {
@@ -60,7 +60,7 @@ class WindowsConsoleTest : public ::testing::Test {
     return info.dwCursorPosition;
   }
 
-  // Keys pressed and let go, as the console's line editing gets them.
+  // Keys pressed and let go, as a keyboard gives them.
   void type(std::wstring_view keys) {
     std::vector<INPUT_RECORD> records;
     for (const wchar_t key : keys) {
@@ -86,7 +86,7 @@ class WindowsConsoleTest : public ::testing::Test {
 TEST_F(WindowsConsoleTest, ColoursBecomeCellAttributesAndTheStartingOneComesBack) {
   {
     WindowsConsole device(keyboard_.get(), screen_.get(), VirtualTerminal::kNever);
-    ASSERT_TRUE(device.takesEscapes());
+    ASSERT_TRUE(device.showsColours());
     Console console;
     openConsole(console, device);
     const struct Step {
@@ -105,8 +105,8 @@ TEST_F(WindowsConsoleTest, ColoursBecomeCellAttributesAndTheStartingOneComesBack
     EXPECT_EQ(cell(6, 0).glyph, L'\u2554');
     EXPECT_EQ(cell(7, 0).glyph, L'\u2550');
     EXPECT_EQ(cell(8, 0).glyph, L'\u00FC');
-    // What main writes at the end for a console that was given colours.
-    device.screen().write(kResetColours);
+    // What main and the interrupt handlers do at the end.
+    device.resetColours();
     EXPECT_EQ(currentAttribute(), kStartingAttribute);
     setTextColour(console, 10);
     EXPECT_EQ(currentAttribute(), 0x1A);
@@ -139,7 +139,7 @@ TEST_F(WindowsConsoleTest, TheUsageScreenInColour) {
     Console console;
     openConsole(console, device);
     testing::MemoryFileSystem files;
-    runOrbStats("x", console, files);
+    runOrbStats("x", console, files, 1);
   }
   const auto rowText = [&](SHORT row, SHORT from, std::size_t length) {
     std::wstring text;
@@ -173,14 +173,14 @@ TEST_F(WindowsConsoleTest, LookingForVirtualTerminalProcessingLeavesNoTrace) {
 TEST_F(WindowsConsoleTest, NoColorMeansNoEscapes) {
   ::SetEnvironmentVariableW(L"NO_COLOR", L"1");
   const WindowsConsole quiet(keyboard_.get(), screen_.get(), VirtualTerminal::kWhereItWorks);
-  EXPECT_FALSE(quiet.takesEscapes());
+  EXPECT_FALSE(quiet.showsColours());
   ::SetEnvironmentVariableW(L"NO_COLOR", L"");
   const WindowsConsole empty(keyboard_.get(), screen_.get(), VirtualTerminal::kWhereItWorks);
-  EXPECT_TRUE(empty.takesEscapes());
+  EXPECT_TRUE(empty.showsColours());
   ::SetEnvironmentVariableW(L"NO_COLOR", nullptr);
 }
 
-TEST_F(WindowsConsoleTest, TypedLinesAreEditedByTheConsoleAndReadInCp437) {
+TEST_F(WindowsConsoleTest, TypedLinesAreReadInCp437) {
   WindowsConsole device(keyboard_.get(), screen_.get(), VirtualTerminal::kNever);
   Console console;
   openConsole(console, device);
@@ -193,6 +193,28 @@ TEST_F(WindowsConsoleTest, TypedLinesAreEditedByTheConsoleAndReadInCp437) {
   console.keyboard.readField(line);
   EXPECT_EQ(line.view(), std::string(126, 'z'));
   console.keyboard.skipLine();
+}
+
+// Keys that give no character (an arrow, Esc: 0 here), Tab and Ctrl-A are
+// ignored by the program's line editor, as on a POSIX terminal; what it keeps
+// is echoed in the starting colour.
+TEST_F(WindowsConsoleTest, TypedKeysAreEditedByTheProgramsLineEditor) {
+  WindowsConsole device(keyboard_.get(), screen_.get(), VirtualTerminal::kNever);
+  Console console;
+  openConsole(console, device);
+  type(
+      std::wstring(L"a\0b\t\x01"
+                   L"c\0\u00FCx\b\r",
+                   11));
+  LongText line;
+  console.keyboard.readField(line);
+  EXPECT_EQ(line.view(), "abc\x81");
+  const std::wstring_view shown = L"abc\u00FC ";
+  for (SHORT i = 0; i < static_cast<SHORT>(shown.size()); ++i) {
+    EXPECT_EQ(cell(i, 0).glyph, shown[i]) << i;
+    EXPECT_EQ(cell(i, 0).attribute, kStartingAttribute) << i;
+  }
+  EXPECT_EQ(cursor().Y, 1);
 }
 
 }  // namespace

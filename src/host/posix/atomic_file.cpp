@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "host/errors.h"
-#include "host/host_path.h"
 #include "host/interrupts.h"
+#include "host/posix/host_path.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/temporary_files.h"
 

@@ -73,7 +73,24 @@ class StandardConsole : public ConsoleDevice {
   ByteSource& keyboard() override {
     return terminalKeyboard_ ? *terminalKeyboard_ : static_cast<ByteSource&>(input_);
   }
-  bool takesEscapes() const override { return escapes_; }
+  bool showsColours() const override { return escapes_; }
+  void setColour(TextColour colour) override {
+    if (escapes_) output_.write(colourSequence(colour));
+  }
+  void clearScreen() override {
+    if (escapes_) output_.write(kClearSequence);
+  }
+  // write() alone, so a signal handler may call it.
+  void resetColours() noexcept override {
+    if (!escapes_) return;
+    std::string_view left = kResetColours;
+    while (!left.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, left.data(), left.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      left.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
   ScreenCharset screenCharset() const override { return charset_; }
 
  private:

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "host/host_path.h"
+#include "host/posix/host_path.h"
 #include "host/posix/retry_interrupted.h"
 #include "textio/failure.h"
 
@@ -20,29 +20,34 @@ bool parentDirectoryExists(const std::string& hostPath) {
 
 }  // namespace
 
-int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
+HostError hostErrorOf(int error) {
   switch (error) {
     case ENOENT:
-      return parentDirectoryExists(hostPath) ? kFileNotFound : kPathNotFound;
+      return {HostErrorKind::kNameNotFound};
     case ENOTDIR:
-      return kPathNotFound;
+      return {HostErrorKind::kPathNotFound};
     case EMFILE:
     case ENFILE:
-      return kTooManyOpenFiles;
+      return {HostErrorKind::kTooManyOpenFiles};
     case EACCES:
     case EPERM:
     case EISDIR:
-      return kAccessDenied;
+      return {HostErrorKind::kAccessDenied};
     case ENOSPC:
     case EDQUOT:
-      return kDiskWriteError;
+      return {HostErrorKind::kDiskFull};
     case EROFS:
-      return kWriteProtected;
+      return {HostErrorKind::kWriteProtected};
     case EIO:
-      return direction == IoDirection::kRead ? kReadFault : kWriteFault;
+      return {HostErrorKind::kDeviceFault};
     default:
-      return error;
+      return {HostErrorKind::kOther, error};
   }
+}
+
+int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
+  return failureCodeOf(hostErrorOf(error), direction,
+                       [&] { return parentDirectoryExists(hostPath); });
 }
 
 void failFromHostError(int error, IoDirection direction, const std::string& hostPath,

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "host/errors.h"
-#include "host/host_path.h"
 #include "host/interrupts.h"
 #include "host/posix/atomic_file.h"
+#include "host/posix/host_path.h"
 #include "host/posix/random_access_file.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"

@@ -1,4 +1,4 @@
-#include "host/host_path.h"
+#include "host/posix/host_path.h"
 
 #include <sys/stat.h>
 

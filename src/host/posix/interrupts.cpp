@@ -22,7 +22,7 @@ struct TemporaryFile {
 };
 TemporaryFile* temporaryFiles = nullptr;
 int lastTemporaryFileId = -1;
-volatile sig_atomic_t resetColoursOnExit = 0;
+ConsoleDevice* volatile consoleToReset = nullptr;
 // Holds nest; the mask of the outermost one is put back when it ends.
 int holdDepth = 0;
 sigset_t maskBeforeHold;
@@ -58,7 +58,7 @@ void onInterrupt(int, siginfo_t* info, void*) {
   const bool echoed = terminalEchoedControlC(info);
   restoreTerminalSettings();
   writeAll(echoed ? "\r\n" : "^C\r\n");
-  if (resetColoursOnExit != 0) writeAll("\x1b[0m");
+  if (consoleToReset != nullptr) consoleToReset->resetColours();
   ::_exit(255);
 }
 
@@ -66,7 +66,7 @@ void onInterrupt(int, siginfo_t* info, void*) {
 void onTermination(int signal) {
   removeTemporaryFiles();
   restoreTerminalSettings();
-  if (resetColoursOnExit != 0) writeAll("\x1b[0m");
+  if (consoleToReset != nullptr) consoleToReset->resetColours();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -83,8 +83,8 @@ sigset_t handledSignals() {
 
 }  // namespace
 
-void installInterruptHandlers(bool resetColours) {
-  resetColoursOnExit = resetColours ? 1 : 0;
+void installInterruptHandlers(ConsoleDevice& console) {
+  consoleToReset = &console;
   struct sigaction interrupt {};
   interrupt.sa_sigaction = onInterrupt;
   interrupt.sa_flags = SA_SIGINFO;

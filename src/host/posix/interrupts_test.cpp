@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "test_util.h"
+
 namespace orb {
 namespace {
 
@@ -26,7 +28,8 @@ TEST(Interrupts, RemoveEveryRegisteredTemporaryFile) {
     if (child == 0) {
       const int quiet = ::open("/dev/null", O_WRONLY);
       ::dup2(quiet, STDOUT_FILENO);
-      installInterruptHandlers(false);
+      testing::MemoryConsoleDevice console("", false, ScreenCharset::kCp437);
+      installInterruptHandlers(console);
       std::vector<int> ids;
       for (int i = 0; i < kFiles; ++i) {
         ::close(::open(fileName(i).c_str(), O_WRONLY | O_CREAT, 0600));

@@ -1,6 +1,5 @@
 #include "host/posix/random_access_file.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,17 +29,6 @@ std::size_t RandomAccessFile::readAt(std::uint64_t offset, char* into, std::size
     }
   }
   return taken;
-}
-
-int RandomAccessFile::concurrentReaders() const {
-#if defined(__linux__)
-  // The CPUs this process may run on, which taskset and container limits narrow.
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
-#endif
-  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<int>(online) : 1;
 }
 
 }  // namespace orb

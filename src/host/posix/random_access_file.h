@@ -16,7 +16,6 @@ class RandomAccessFile : public RandomAccessSource {
 
   std::uint64_t size() const override;
   std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override;
-  int concurrentReaders() const override;
 
  private:
   int descriptor_;

@@ -64,28 +64,5 @@ TEST_F(RandomAccess, APipeIsReadFrontToBackOnly) {
   ::close(keepOpen);
 }
 
-TEST_F(RandomAccess, ReadersAreTheCpusTheProcessMayRunOn) {
-  std::ofstream(root_ + "/callers.log") << "x";
-  const std::unique_ptr<ByteSource> source =
-      hostFileSystem().openForReading(root_ + "/callers.log");
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  EXPECT_EQ(source->randomAccess()->concurrentReaders(), CPU_COUNT(&allowed));
-  // One CPU less, as taskset would leave.
-  if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one CPU only";
-  cpu_set_t fewer = allowed;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &fewer)) {
-      CPU_CLR(cpu, &fewer);
-      break;
-    }
-  }
-  ASSERT_EQ(::sched_setaffinity(0, sizeof fewer, &fewer), 0);
-  const int readers = source->randomAccess()->concurrentReaders();
-  ::sched_setaffinity(0, sizeof allowed, &allowed);
-  EXPECT_EQ(readers, CPU_COUNT(&allowed) - 1);
-}
-
 }  // namespace
 }  // namespace orb

@@ -7,75 +7,68 @@
 
 #include <cerrno>
 #include <ctime>
-#include <string_view>
 
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
+#include "textio/temporary_files.h"
 
 namespace orb {
 namespace {
 
-constexpr std::string_view kPrefix = ".OrbStats-";
-constexpr std::string_view kSuffix = ".tmp";
-constexpr time_t kStaleAfterSeconds = time_t{60} * 60;
-
-// Takes a run of decimal digits off the front of `text`; false when there is none.
-bool takeNumber(std::string_view& text, long long& number) {
-  std::size_t digits = 0;
-  number = 0;
-  while (digits < text.size() && digits < 18 && text[digits] >= '0' && text[digits] <= '9') {
-    number = number * 10 + (text[digits] - '0');
-    ++digits;
+// The answers for one directory, asked through the descriptor of its listing.
+class DirectoryAnswers : public TemporaryFileQuestions {
+ public:
+  explicit DirectoryAnswers(const std::string& directory) {
+    do {
+      listing_.reset(::opendir(directory.c_str()));
+    } while (!listing_ && errno == EINTR);
   }
-  text.remove_prefix(digits);
-  return digits > 0;
-}
 
-// The PID in a name of ours, ".OrbStats-PID-N.tmp"; 0 for any other name.
-pid_t processOfTemporaryFile(std::string_view name) {
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return 0;
-  name.remove_prefix(kPrefix.size());
-  name.remove_suffix(kSuffix.size());
-  long long pid = 0, attempt = 0;
-  if (!takeNumber(name, pid) || name.empty() || name.front() != '-') return 0;
-  name.remove_prefix(1);
-  if (!takeNumber(name, attempt) || !name.empty()) return 0;
-  if (pid <= 0 || pid != static_cast<pid_t>(pid)) return 0;
-  return static_cast<pid_t>(pid);
-}
+  std::vector<std::string> names() override {
+    std::vector<std::string> names;
+    if (!listing_) return names;  // the create that follows reports what is wrong
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): this listing is read by this thread alone
+    while (const dirent* entry = ::readdir(listing_.get())) names.emplace_back(entry->d_name);
+    return names;
+  }
 
-bool processIsGone(pid_t pid) {
-  return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
+  std::optional<std::int64_t> ageOfPlainFile(const std::string& name) override {
+    struct stat info {};
+    if (retryInterrupted([&] {
+          return ::fstatat(::dirfd(listing_.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+        }) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(::time(nullptr) - info.st_mtime);
+  }
+
+  // A number no pid_t can hold names no process here, and is left alone.
+  bool processRunning(std::uint64_t processId) override {
+    const auto pid = static_cast<pid_t>(processId);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != processId) return true;
+    return !(::kill(pid, 0) != 0 && errno == ESRCH);
+  }
+
+  std::uint64_t ownProcess() override { return static_cast<std::uint64_t>(::getpid()); }
+
+  void remove(const std::string& name) override {
+    retryInterrupted([&] { return ::unlinkat(::dirfd(listing_.get()), name.c_str(), 0); });
+  }
+
+ private:
+  UniqueDir listing_;
+};
 
 }  // namespace
 
 std::string temporaryFileIn(const std::string& directory, unsigned attempt) {
-  return directory + "/" + std::string(kPrefix) + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt) + std::string(kSuffix);
+  return directory + "/" + temporaryFileName(static_cast<std::uint64_t>(::getpid()), attempt);
 }
 
 void removeStaleTemporaryFiles(const std::string& directory) {
-  UniqueDir listing;
-  do {
-    listing.reset(::opendir(directory.c_str()));
-  } while (!listing && errno == EINTR);
-  if (!listing) return;  // the create that follows reports what is wrong
-  const int directoryFd = ::dirfd(listing.get());
-  const time_t staleBefore = ::time(nullptr) - kStaleAfterSeconds;
-  while (const dirent* entry = ::readdir(listing.get())) {  // NOLINT(concurrency-mt-unsafe): this
-                                                            // listing is read by this thread alone
-    const pid_t pid = processOfTemporaryFile(entry->d_name);
-    if (pid == 0 || pid == ::getpid()) continue;
-    struct stat info {};
-    if (retryInterrupted([&] {
-          return ::fstatat(directoryFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW);
-        }) != 0) {
-      continue;
-    }
-    if (!S_ISREG(info.st_mode) || info.st_mtime >= staleBefore || !processIsGone(pid)) continue;
-    retryInterrupted([&] { return ::unlinkat(directoryFd, entry->d_name, 0); });
-  }
+  DirectoryAnswers answers(directory);
+  removeStaleTemporaryFiles(answers);
 }
 
 }  // namespace orb

@@ -9,10 +9,8 @@ namespace orb {
 // The name of this process's attempt number `attempt` in `directory`.
 std::string temporaryFileIn(const std::string& directory, unsigned attempt);
 
-// Removes from `directory` the temporary files of ours that are more than an
-// hour old and whose process no longer exists on this host. A run on another
-// machine sharing the directory has a PID that means nothing here; the hour
-// keeps its file safe while it is being written.
+// Removes from `directory` the temporary files that are stale by the rule of
+// textio/temporary_files.h.
 void removeStaleTemporaryFiles(const std::string& directory);
 
 }  // namespace orb

@@ -2,8 +2,11 @@
 // A file written under a temporary name beside its target and moved over it
 // only once complete and flushed. Destroyed uncommitted, it removes itself,
 // so the old file stays as it was whatever stops the writing. A read-only
-// target is refused.
+// target is refused; a symbolic link is replaced at its target, the link
+// staying; a replaced file's hidden, system and archive attributes carry
+// over; stale temporary files of killed runs beside it are removed first.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,7 @@ class AtomicFile : public ByteSink {
   std::string shownName_;
   std::string earlier_;  // the replaced file's second name, while it is kept
   UniqueHandle handle_;
+  std::optional<DWORD> keptAttributes_;  // of the file replaced; none for a new file
   int interruptId_ = -1;
   int earlierId_ = -1;
   bool committed_ = false;

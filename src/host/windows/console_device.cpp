@@ -6,17 +6,16 @@
 #include <atomic>
 
 #include "host/interrupts.h"
+#include "host/windows/console_device.h"
 #include "host/windows/last_error.h"
 #include "host/windows/wide_text.h"
-#include "host/windows/windows_console.h"
 
 namespace orb {
 namespace {
 
 constexpr std::size_t kLargestConsoleWrite = 8192;
-constexpr DWORD kKeyboardChunk = 512;
+constexpr DWORD kKeyboardChunk = 64;  // input events read at once
 constexpr wchar_t kSaveCursor[] = {L'\x1b', L'7', L'\0'};
-constexpr DWORD kTimeForTheInterruptHandler = 2000;  // milliseconds
 
 std::atomic<WindowsConsole*> madeHostConsole{nullptr};
 
@@ -100,24 +99,27 @@ WindowsConsole::WindowsConsole(HANDLE input, HANDLE output, VirtualTerminal virt
     const DWORD mode =
         state_.startingOutputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
     ::SetConsoleMode(output, mode);
-    state_.escapes = !noColourWanted();
-    if (state_.escapes && virtualTerminal == VirtualTerminal::kWhereItWorks) {
+    state_.colours = !noColourWanted();
+    if (state_.colours && virtualTerminal == VirtualTerminal::kWhereItWorks) {
       state_.virtualTerminal = switchOnVirtualTerminal(output, mode);
     }
   }
+  // A pipe or a file has no console mode (GetFileType calls a null device a
+  // character device too, so it cannot tell).
   state_.inputIsConsole = ::GetConsoleMode(input, &state_.startingInputMode) != 0;
   if (state_.inputIsConsole) {
-    // The console's own line editing, which is the DOS editing; keys arrive
-    // as characters, not as escape sequences.
-    const DWORD mode = (state_.startingInputMode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                        ENABLE_PROCESSED_INPUT) &
-                       ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+    // Keys one by one, without the console's own editing and echo; Ctrl-C
+    // stays the system's, which calls the interrupt handler.
+    const DWORD mode =
+        (state_.startingInputMode | ENABLE_PROCESSED_INPUT) &
+        ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     ::SetConsoleMode(input, mode);
   }
 }
 
 WindowsConsole::~WindowsConsole() {
-  restoreStartingState();
+  resetColours();
+  restoreStartingModes();
   WindowsConsole* self = this;
   madeHostConsole.compare_exchange_strong(self, nullptr);
 }
@@ -127,56 +129,29 @@ ByteSink& WindowsConsole::screen() {
 }
 
 ByteSource& WindowsConsole::keyboard() {
-  return keyboard_;
+  if (state_.inputIsConsole) return editedLines_;
+  return redirected_;
 }
 
-void WindowsConsole::restoreStartingState() const {
-  if (state_.outputIsConsole) {
-    ::SetConsoleTextAttribute(state_.output, state_.startingAttribute);
-    ::SetConsoleMode(state_.output, state_.startingOutputMode);
-  }
-  if (state_.inputIsConsole) ::SetConsoleMode(state_.input, state_.startingInputMode);
-}
-
-void WindowsConsole::Screen::write(std::string_view bytes) {
-  // Ctrl-C's "^C" comes after a write, never inside one, and nothing after it.
-  InterruptsHeld held;
-  if (!state_.outputIsConsole) {
-    writeBytes(state_.output, bytes);
-    return;
-  }
-  splitter_.feed(bytes, *this);
-}
-
-void WindowsConsole::Screen::text(std::string_view bytes) {
-  writeConsoleText(state_.output, utf16OfCp437(bytes));
-}
-
-void WindowsConsole::Screen::sequence(std::string_view parameters, char final,
-                                      std::string_view whole) {
+void WindowsConsole::setColour(TextColour colour) {
+  if (!state_.colours) return;
   if (state_.virtualTerminal) {
-    writeConsoleText(state_.output, utf16OfCp437(whole));
+    writeConsoleText(state_.output, wideOfCp437(colourSequence(colour)));
     return;
   }
-  switch (final) {
-    case 'm':
-      state_.attribute = attributeAfterSgr(state_.attribute, state_.startingAttribute, parameters);
-      if (!::SetConsoleTextAttribute(state_.output, state_.attribute)) failOnScreen();
-      break;
-    case 'H':
-      if (!::SetConsoleCursorPosition(state_.output, COORD{0, 0})) failOnScreen();
-      break;
-    case 'J':
-      if (parameters == "2") clear();
-      break;
-    default:
-      break;  // no sequence of the program's; a console without escapes shows nothing of it
-  }
+  // A cell attribute has no blink; bits 0 to 3 are the PC's own colour bits.
+  state_.attribute = static_cast<WORD>((state_.attribute & ~WORD{0x0F}) | colour.colour);
+  if (!::SetConsoleTextAttribute(state_.output, state_.attribute)) failOnScreen();
 }
 
 // Every cell blank in the current attribute and the cursor at the top left,
 // as a DOS screen was cleared.
-void WindowsConsole::Screen::clear() {
+void WindowsConsole::clearScreen() {
+  if (!state_.colours) return;
+  if (state_.virtualTerminal) {
+    writeConsoleText(state_.output, wideOfCp437(kClearSequence));
+    return;
+  }
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(state_.output, &info)) failOnScreen();
   const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -188,8 +163,51 @@ void WindowsConsole::Screen::clear() {
   }
 }
 
-std::string_view WindowsConsole::Keyboard::next() {
-  if (state_.inputIsConsole) return nextTyped();
+void WindowsConsole::resetColours() noexcept {
+  if (!state_.outputIsConsole || !state_.colours) return;
+  if (state_.virtualTerminal) {
+    // Widened here: no memory is taken, as the Ctrl-C handler needs.
+    wchar_t reset[kResetColours.size()];
+    std::copy(kResetColours.begin(), kResetColours.end(), reset);
+    DWORD written = 0;
+    ::WriteConsoleW(state_.output, reset, static_cast<DWORD>(kResetColours.size()), &written,
+                    nullptr);
+  }
+  ::SetConsoleTextAttribute(state_.output, state_.startingAttribute);
+}
+
+void WindowsConsole::restoreStartingModes() const noexcept {
+  if (state_.outputIsConsole) ::SetConsoleMode(state_.output, state_.startingOutputMode);
+  if (state_.inputIsConsole) ::SetConsoleMode(state_.input, state_.startingInputMode);
+}
+
+void WindowsConsole::Screen::write(std::string_view bytes) {
+  // Ctrl-C's "^C" comes after a write, never inside one, and nothing after it.
+  InterruptsHeld held;
+  if (!state_.outputIsConsole) {
+    writeBytes(state_.output, bytes);
+    return;
+  }
+  writeConsoleText(state_.output, wideOfCp437(bytes));
+}
+
+void WindowsConsole::Echo::write(std::string_view bytes) {
+  if (state_.outputIsConsole) {
+    screen_.write(bytes);
+    return;
+  }
+  if (!opened_) {
+    console_.reset(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr));
+    opened_ = true;
+  }
+  if (!console_.valid()) return;
+  InterruptsHeld held;
+  writeConsoleText(console_.get(), wideOfCp437(bytes));
+}
+
+std::string_view WindowsConsole::RedirectedInput::next() {
   DWORD got = 0;
   if (!::ReadFile(state_.input, bytes_, sizeof bytes_, &got, nullptr)) {
     // A pipe whose writer has gone has ended, as a file does with a read of nothing.
@@ -200,31 +218,37 @@ std::string_view WindowsConsole::Keyboard::next() {
   return {bytes_, got};
 }
 
-// One edited line (or the next part of a long one), turned into CP437.
-std::string_view WindowsConsole::Keyboard::nextTyped() {
-  wchar_t wide[kKeyboardChunk + 1];
-  for (;;) {
-    DWORD length = 0;
-    if (carried_ != 0) wide[length++] = carried_;
-    carried_ = 0;
+// Each key pressed (its repeats too) as its character; a key that gives none
+// (an arrow, Shift, Ctrl, Esc) as U+0000, and the events of letting go and of
+// the mouse or the window not at all.
+char32_t WindowsConsole::Keys::nextKey() {
+  while (pending_.empty()) {
+    INPUT_RECORD records[kKeyboardChunk];
     DWORD got = 0;
-    if (!::ReadConsoleW(state_.input, wide + length, kKeyboardChunk, &got, nullptr)) {
+    if (!::ReadConsoleInputW(state_.input, records, kKeyboardChunk, &got)) {
       failFromLastError(IoDirection::kRead, "", "read", "keyboard");
     }
-    if (got == 0) {
-      // Ctrl-C and Ctrl-Break break a read off with nothing read, and the
-      // handler, on a thread of its own, is ending the program: give it time
-      // (a loaded machine may start that thread late) before this counts as
-      // the end of the input.
-      ::Sleep(kTimeForTheInterruptHandler);
-      return {};
+    for (DWORD i = 0; i < got; ++i) {
+      if (records[i].EventType != KEY_EVENT || !records[i].Event.KeyEvent.bKeyDown) continue;
+      const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+      const auto unit = static_cast<char16_t>(key.uChar.UnicodeChar);
+      char32_t character = unit;
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        highSurrogate_ = static_cast<wchar_t>(unit);
+        continue;
+      }
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (highSurrogate_ == 0) continue;
+        character = 0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xD800) << 10) +
+                    (static_cast<char32_t>(unit) - 0xDC00);
+      }
+      highSurrogate_ = 0;
+      pending_.append(std::max<WORD>(key.wRepeatCount, 1), character);
     }
-    length += got;
-    if (wide[length - 1] >= 0xD800 && wide[length - 1] <= 0xDBFF) carried_ = wide[--length];
-    if (length == 0) continue;
-    typed_ = cp437OfUtf16(std::wstring_view(wide, length));
-    return typed_;
   }
+  const char32_t key = pending_.front();
+  pending_.erase(0, 1);
+  return key;
 }
 
 ConsoleDevice& hostConsole() {
@@ -234,8 +258,8 @@ ConsoleDevice& hostConsole() {
   return console;
 }
 
-void restoreHostConsole() {
-  if (const WindowsConsole* console = madeHostConsole.load()) console->restoreStartingState();
+void restoreHostConsoleModes() {
+  if (const WindowsConsole* console = madeHostConsole.load()) console->restoreStartingModes();
 }
 
 void writeOnStandardOutput(std::string_view ascii) {
@@ -243,7 +267,7 @@ void writeOnStandardOutput(std::string_view ascii) {
   DWORD mode = 0;
   DWORD written = 0;
   if (::GetConsoleMode(output, &mode)) {
-    const std::wstring wide = utf16OfCp437(ascii);
+    const std::wstring wide = wideOfCp437(ascii);
     ::WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
   } else {
     ::WriteFile(output, ascii.data(), static_cast<DWORD>(ascii.size()), &written, nullptr);

@@ -2,39 +2,59 @@
 
 #include <windows.h>
 
-#include "host/windows/last_error.h"
+#include "host/windows/host_path.h"
 #include "textio/failure.h"
 
 namespace orb {
 
+namespace {
+
+bool parentDirectoryExists(const std::string& hostPath) {
+  const DWORD attributes = ::GetFileAttributesW(win32PathOf(hostDirectoryOf(hostPath)).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
 // The Windows error numbers are the DOS ones: 2, 3, 4 and 5 mean what the
 // failure codes mean, and the device errors keep DOS's order, so that a
-// write-protected disk (19) is 150 as a DOS program reported it.
-int failureCodeForHostError(int error, IoDirection, const std::string&) {
+// write-protected disk (19) is 150 as a DOS program reported it. A name the
+// file system cannot hold (a line end in it, say) names no file, as on POSIX.
+HostError hostErrorOf(int error) {
   switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return {HostErrorKind::kFileNotFound};
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+      return {HostErrorKind::kPathNotFound};
+    case ERROR_INVALID_NAME:
+      return {HostErrorKind::kNameNotFound};
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return {HostErrorKind::kTooManyOpenFiles};
+    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return kAccessDenied;
+      return {HostErrorKind::kAccessDenied};
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
-      return kDiskWriteError;
+      return {HostErrorKind::kDiskFull};
     default:
       break;
   }
   if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
-    return kWriteProtected + (error - ERROR_WRITE_PROTECT);
+    return {HostErrorKind::kDeviceError, error - ERROR_WRITE_PROTECT};
   }
-  return error;
+  return {HostErrorKind::kOther, error};
+}
+
+int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
+  return failureCodeOf(hostErrorOf(error), direction,
+                       [&] { return parentDirectoryExists(hostPath); });
 }
 
 void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                        std::string_view operation, std::string_view shownName) {
   fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
-}
-
-void failFromLastError(IoDirection direction, const std::string& hostPath,
-                       std::string_view operation, std::string_view shownName) {
-  failFromHostError(static_cast<int>(::GetLastError()), direction, hostPath, operation, shownName);
 }
 
 }  // namespace orb

@@ -26,7 +26,7 @@ TEST(WindowsErrors, MapOntoFailureCodes) {
       {ERROR_READ_FAULT, 161},
       {ERROR_GEN_FAILURE, 162},
       {ERROR_INVALID_HANDLE, 6},  // past the DOS codes, a number passes through
-      {ERROR_INVALID_NAME, 123},
+      {ERROR_INVALID_NAME, 2},    // in the current directory, which is there
       {ERROR_FILENAME_EXCED_RANGE, 206},
   };
   for (const Case& c : cases) {
@@ -35,6 +35,15 @@ TEST(WindowsErrors, MapOntoFailureCodes) {
           << c.error;
     }
   }
+}
+
+// A name the file system cannot hold, a line end in it say, names no file:
+// 2 or 3 by its directory, as on POSIX.
+TEST(WindowsErrors, AnInvalidNameIsAMissingFileOrPath) {
+  EXPECT_EQ(failureCodeForHostError(ERROR_INVALID_NAME, IoDirection::kRead, "C:\\x\n"), 2);
+  EXPECT_EQ(failureCodeForHostError(ERROR_INVALID_NAME, IoDirection::kRead,
+                                    "C:\\no such\ndirectory\\mwork\\callers.log"),
+            3);
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 
 #include <memory>
 
-#include "host/host_path.h"
 #include "host/interrupts.h"
 #include "host/windows/atomic_file.h"
+#include "host/windows/host_path.h"
 #include "host/windows/last_error.h"
 #include "host/windows/random_access_file.h"
 #include "host/windows/unique_handle.h"
-#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

@@ -83,7 +83,7 @@ class WindowsFiles : public ::testing::Test {
 
   // The program's name of a file in the scratch directory, in CP437.
   std::string dosName(const std::wstring& relative) const {
-    return cp437OfUtf16((dir_ / relative).wstring());
+    return cp437OfWide((dir_ / relative).wstring());
   }
   fs::path at(const std::wstring& relative) const { return dir_ / relative; }
 

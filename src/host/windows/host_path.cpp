@@ -2,12 +2,11 @@
 // "\" and "/" and letter case are left to the system. Only the characters
 // change, from code page 437 to Unicode.
 
-#include "host/host_path.h"
+#include "host/windows/host_path.h"
 
 #include <windows.h>
 
 #include "host/windows/wide_text.h"
-#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {
@@ -31,7 +30,7 @@ std::wstring fullPathOf(const std::wstring& path) {
 }  // namespace
 
 std::string hostPathFor(std::string_view dosName, IoDirection /*direction*/) {
-  return utf8OfUtf16(utf16OfCp437(dosName));
+  return utf8OfUtf16(wideOfCp437(dosName));
 }
 
 std::string hostDirectoryOf(const std::string& hostPath) {

@@ -1,4 +1,4 @@
-#include "host/host_path.h"
+#include "host/windows/host_path.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "host/windows/wide_text.h"
-#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

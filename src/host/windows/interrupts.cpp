@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "host/windows/win32_path.h"
-#include "host/windows/windows_console.h"
+#include "host/windows/console_device.h"
+#include "host/windows/host_path.h"
 
 namespace orb {
 namespace {
@@ -24,6 +24,7 @@ CRITICAL_SECTION& holdLock() {
 // thread, so a map is safe to walk there once it holds the lock.
 std::map<int, std::wstring> temporaryFiles;
 int nextTemporaryFile = 0;
+ConsoleDevice* consoleToReset = nullptr;
 
 // Ctrl-C and Ctrl-Break end the program with "^C", a line end and 255; a
 // closed console window, a logoff or a shutdown end it too, without the text.
@@ -33,7 +34,8 @@ BOOL WINAPI onControlEvent(DWORD event) {
   ::EnterCriticalSection(&holdLock());
   for (const auto& [id, file] : temporaryFiles) ::DeleteFileW(file.c_str());
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) writeOnStandardOutput("^C\r\n");
-  restoreHostConsole();
+  if (consoleToReset != nullptr) consoleToReset->resetColours();
+  restoreHostConsoleModes();
   // Not ExitProcess: that would run the library's clean-up while the main
   // thread may stand in the middle of it.
   ::TerminateProcess(::GetCurrentProcess(), 255);
@@ -42,10 +44,9 @@ BOOL WINAPI onControlEvent(DWORD event) {
 
 }  // namespace
 
-// The console device puts back what it changed itself, colours included, so
-// there is nothing to write here for a console that was given colours.
-void installInterruptHandlers(bool) {
+void installInterruptHandlers(ConsoleDevice& console) {
   holdLock();
+  consoleToReset = &console;
   ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 

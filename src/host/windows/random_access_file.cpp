@@ -83,17 +83,4 @@ std::size_t RandomAccessFile::readAt(std::uint64_t offset, char* into, std::size
   return taken;
 }
 
-int RandomAccessFile::concurrentReaders() const {
-  // The CPUs this process may run on, which an affinity set by `start
-  // /affinity` or a job object narrows. A process whose threads span several
-  // processor groups has no single mask: then every active CPU counts.
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
-    return std::popcount(static_cast<std::uint64_t>(process));
-  }
-  const DWORD active = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
-  return active > 0 ? static_cast<int>(active) : 1;
-}
-
 }  // namespace orb

@@ -23,7 +23,6 @@ class RandomAccessFile : public RandomAccessSource {
   bool valid() const { return handles_[0].valid(); }
   std::uint64_t size() const override;
   std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override;
-  int concurrentReaders() const override;
 
  private:
   // Windows takes the reads of one synchronous handle one at a time, whatever

@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/program.h"
 #include "fuzz_checks.h"
 #include "host/file_system.h"
+#include "host/processors.h"
 #include "log/parallel_scan.h"
 #include "log/scanner.h"
 #include "textio/text_reader.h"
@@ -106,22 +108,6 @@ TEST_F(RandomAccess, TheNullDeviceIsReadFrontToBackOnly) {
   EXPECT_EQ(hostFileSystem().openForReading("NUL")->randomAccess(), nullptr);
 }
 
-TEST_F(RandomAccess, ReadersAreTheCpusTheProcessMayRunOn) {
-  const std::unique_ptr<ByteSource> source = openLog("x");
-  DWORD_PTR allowed = 0;
-  DWORD_PTR system = 0;
-  ASSERT_TRUE(::GetProcessAffinityMask(::GetCurrentProcess(), &allowed, &system));
-  EXPECT_EQ(source->randomAccess()->concurrentReaders(),
-            std::popcount(static_cast<std::uint64_t>(allowed)));
-  // One CPU less, as `start /affinity` would leave.
-  if (std::popcount(static_cast<std::uint64_t>(allowed)) < 2) GTEST_SKIP() << "one CPU only";
-  const DWORD_PTR fewer = allowed & (allowed - 1);
-  ASSERT_TRUE(::SetProcessAffinityMask(::GetCurrentProcess(), fewer));
-  const int readers = source->randomAccess()->concurrentReaders();
-  ::SetProcessAffinityMask(::GetCurrentProcess(), allowed);
-  EXPECT_EQ(readers, std::popcount(static_cast<std::uint64_t>(fewer)));
-}
-
 // The split scan on a log on disk counts what one pass over its bytes does.
 TEST_F(RandomAccess, ALongLogOnDiskSplitCountsAsOnePass) {
   std::string log;
@@ -142,12 +128,11 @@ TEST_F(RandomAccess, ALongLogOnDiskSplitCountsAsOnePass) {
   reader.openOnSource(openLog(log), "CALLERS.LOG");
   const RandomAccessSource* file = reader.randomAccess();
   ASSERT_NE(file, nullptr);
-  if (scanSplitFor(file->size(), file->concurrentReaders()).threads < 2) {
+  const int threads = scanThreadsFor(processorsAvailable());
+  if (scanSplitFor(file->size(), threads).threads < 2) {
     GTEST_SKIP() << "one CPU only: the log is not split";
   }
-  CallStats stats;
-  resetCallStats(stats);
-  scanCallersLog(reader, stats);
+  const CallStats stats = scanCallersLog(reader, threads);
   EXPECT_TRUE(stats == fuzz::scanBytes(log, 0));
   EXPECT_GT(stats.totalCalls, 0);
 }

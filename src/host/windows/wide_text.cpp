@@ -5,42 +5,16 @@
 #include "textio/cp437.h"
 
 namespace orb {
-namespace {
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 
-bool isHighSurrogate(wchar_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
+std::wstring wideOfCp437(std::string_view text) {
+  const std::u16string utf16 = utf16OfCp437(text);
+  return {utf16.begin(), utf16.end()};
 }
 
-bool isLowSurrogate(wchar_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-}  // namespace
-
-std::wstring utf16OfCp437(std::string_view text) {
-  std::wstring wide;
-  wide.reserve(text.size());
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    // Every glyph of the table lies in the Basic Multilingual Plane.
-    wide += code < 128 ? static_cast<wchar_t>(code) : static_cast<wchar_t>(unicodeOfCp437(code));
-  }
-  return wide;
-}
-
-std::string cp437OfUtf16(std::wstring_view text) {
-  std::string codes;
-  codes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-      codes += '?';  // past U+FFFF: nothing in code page 437
-      ++i;
-      continue;
-    }
-    const int code = cp437OfUnicode(static_cast<char32_t>(text[i]));
-    codes += code < 0 ? '?' : static_cast<char>(code);
-  }
-  return codes;
+std::string cp437OfWide(std::wstring_view text) {
+  const std::u16string utf16(text.begin(), text.end());
+  return cp437OfUtf16(utf16);
 }
 
 std::wstring utf16OfUtf8(std::string_view text) {

@@ -8,13 +8,10 @@
 
 namespace orb {
 
-// 0 to 127 stay as they are, control codes included; 128 to 255 become their
-// glyphs by the program's one CP437 table.
-std::wstring utf16OfCp437(std::string_view text);
-
-// Each character as its CP437 code; one that code page 437 lacks (a pair of
-// surrogates counting as one character) becomes '?'.
-std::string cp437OfUtf16(std::wstring_view text);
+// utf16OfCp437 and cp437OfUtf16 of textio/cp437.h, in the wide characters of
+// the Win32 calls (16 bits on Windows).
+std::wstring wideOfCp437(std::string_view text);
+std::string cp437OfWide(std::wstring_view text);
 
 std::wstring utf16OfUtf8(std::string_view text);
 std::string utf8OfUtf16(std::wstring_view text);

@@ -7,25 +7,9 @@
 namespace orb {
 namespace {
 
-TEST(WideText, EveryCp437CodeGoesThereAndBack) {
-  std::string all;
-  for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
-  const std::wstring wide = utf16OfCp437(all);
-  ASSERT_EQ(wide.size(), 256u);
-  EXPECT_EQ(cp437OfUtf16(wide), all);
-  // Control codes stay controls, so a line end stays a line end.
-  for (int code = 0; code < 128; ++code) EXPECT_EQ(wide[code], static_cast<wchar_t>(code));
-  EXPECT_EQ(wide[0x81], L'\u00FC');  // ü
-  EXPECT_EQ(wide[0xC9], L'\u2554');  // ╔
-  EXPECT_EQ(wide[0xE1], L'\u00DF');  // ß
-  EXPECT_EQ(wide[0xFF], L'\u00A0');
-}
-
-TEST(WideText, WhatCodePage437LacksIsAQuestionMark) {
-  EXPECT_EQ(cp437OfUtf16(L"\u20AC"), "?");                                 // €
-  EXPECT_EQ(cp437OfUtf16(std::wstring(L"a\xD83D\xDE00") + L"b"), "a?b");   // 😀: one character
-  EXPECT_EQ(cp437OfUtf16(std::wstring(L"a\xD83D") + L"b\xDE00"), "a?b?");  // halves alone
-  EXPECT_EQ(cp437OfUtf16(L"\u263A\u2302"), "\x01\x7F");  // the PC glyphs ☺ and ⌂
+TEST(WideText, Cp437AsWin32sWideCharacters) {
+  EXPECT_EQ(wideOfCp437("a\x81\xC9"), L"a\u00FC\u2554");
+  EXPECT_EQ(cp437OfWide(L"a\u00FC\u2554\u20AC"), "a\x81\xC9?");
 }
 
 TEST(WideText, Utf8BothWays) {
