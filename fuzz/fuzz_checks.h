@@ -12,7 +12,7 @@
 
 #include "config/config_loader.h"
 #include "config/stats_config.h"
-#include "display/display_screen.h"
+#include "display/bulletin_layout.h"
 #include "display_helpers.h"
 #include "log/first_date.h"
 #include "log/parallel_scan.h"
