@@ -29,9 +29,10 @@ tsan:
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R 'SplitScan|Parallel|ALongLog'
 
 # The end-to-end tests once more, with the program under valgrind's memcheck.
+memcheck: export ORBSTATS_WRAPPER = valgrind -q --error-exitcode=99 --leak-check=full
 memcheck: all
-	ORBSTATS_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full" \
-	  $(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:BbsDirectory/*:Install.*'
+	$(BUILD)/orbstats_tests --gtest_filter='BbsDirectory.*:BbsDirectory/*:Install.*'
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^EndToEnd[.]'
 
 demo: all
 	bash examples/demo.sh $(BUILD)/OrbStats $(BUILD)/demo

@@ -12,7 +12,7 @@
 
 #include "config/config_loader.h"
 #include "config/stats_config.h"
-#include "display/display_screen.h"
+#include "display/bulletin_layout.h"
 #include "display_helpers.h"
 #include "log/first_date.h"
 #include "log/parallel_scan.h"
@@ -87,7 +87,6 @@ inline std::string checkParallel(std::string_view bytes) {
 inline std::string checkConfig(std::string_view bytes) {
   MemoryFileSystem files;
   files.files["OrbStats.CFG"] = std::string(bytes);
-  StatsConfig config;
   // Whatever bbsPath is, the callers log name it gives must be found.
   const LongText firstLine = [&] {
     TextReader reader;
@@ -97,8 +96,9 @@ inline std::string checkConfig(std::string_view bytes) {
     return line;
   }();
   files.files[std::string(joinFileName({firstLine, kCallersLogSuffix}).view())] = "";
+  const StatsConfig config = loadConfig(files);
   TextReader log;
-  loadConfigAndOpenLog(files, config, log);
+  log.openForReading(files, callersLogName(config));
   for (const LongText* field :
        {&config.bbsPath, &config.sysopName, &config.bbsName, &config.statsName, &config.ansiFlag}) {
     if (field->size() > 255) return "a value over 255 characters";

@@ -21,7 +21,7 @@ void showReport(orb::Console& console, orb::ConsoleDevice* device,
                 std::string_view report) noexcept {
   if (device == nullptr) return;
   try {
-    console.screen.flush();
+    console.output.flush();
     device->screen().write(report);
   } catch (...) {
   }
@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     // screen shows every text; if the screen itself fails, or no memory is
     // left to make the report, the exit code still tells.
     try {
-      console.screen.flush();
-      console.screen.writeText(orb::failureReport(failure), 0);
-      console.screen.endLine();
+      console.output.flush();
+      console.output.writeText(orb::failureReport(failure), 0);
+      console.output.endLine();
     } catch (...) {
     }
   } catch (const std::bad_alloc&) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/screens.h"
+#include "app/console_screens.h"
 #include "config/config_loader.h"
 #include "config/configure_dialog.h"
 #include "config/stats_config.h"
@@ -23,22 +23,22 @@ Mode modeFor(std::string_view firstArgument) {
 }
 
 void runStatistics(Console& console, FileSystem& files, int processors) {
-  StatsConfig config;
+  const StatsConfig config = loadConfig(files);
   TextReader callersLog;
-  loadConfigAndOpenLog(files, config, callersLog);
+  callersLog.openForReading(files, callersLogName(config));
   showRunBanner(console);
   const CallStats stats = scanCallersLog(callersLog, scanThreadsFor(processors));
   showDateRange(console, stats.firstDate, stats.lastDate);
   // Both files are written and on the disk before either takes its place, so
   // a failure never leaves a new bulletin beside an old one.
   const PreparedFile ascii = writeAsciiDisplay(console, files, stats, config);
-  console.screen.endLine();
+  console.output.endLine();
   PreparedFile ansi;
   if (config.ansiFlag.view() == "Y") ansi = writeAnsiDisplay(console, files, stats, config);
-  console.screen.endLine();
+  console.output.endLine();
   publishDisplayFiles(files, ascii, ansi);
-  console.screen.writeText("Stats files complete.", 0);
-  console.screen.endLine();
+  console.output.writeText("Stats files complete.", 0);
+  console.output.endLine();
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ int scanThreadsFor(int processors) {
 void runOrbStats(std::string_view firstArgument, Console& console, FileSystem& files,
                  int processors) {
   clearScreen(console);
-  console.screen.endLine();
-  console.screen.endLine();
+  console.output.endLine();
+  console.output.endLine();
 
   switch (modeFor(firstArgument)) {
     case Mode::kConfigure:

@@ -6,7 +6,8 @@ FileName callersLogName(const StatsConfig& config) {
   return joinFileName({config.bbsPath, kCallersLogSuffix});
 }
 
-void loadConfigAndOpenLog(FileSystem& files, StatsConfig& config, TextReader& callersLog) {
+StatsConfig loadConfig(FileSystem& files) {
+  StatsConfig config;
   TextReader file;
   file.openForReading(files, FileName(kConfigFileName));
   for (LongText* field :
@@ -14,7 +15,7 @@ void loadConfigAndOpenLog(FileSystem& files, StatsConfig& config, TextReader& ca
     file.readField(*field);
     file.skipLine();
   }
-  callersLog.openForReading(files, callersLogName(config));
+  return config;
 }
 
 }  // namespace orb

@@ -1,5 +1,5 @@
 #pragma once
-// The start of every run: OrbStats.CFG read back, the callers log opened.
+// The start of every run: OrbStats.CFG read back, and the callers log it names.
 
 #include "config/stats_config.h"
 #include "textio/file_name.h"
@@ -11,7 +11,7 @@ namespace orb {
 // bbsPath + "\mwork\callers.log", whole however long bbsPath is.
 FileName callersLogName(const StatsConfig& config);
 
-// Missing lines give empty texts.
-void loadConfigAndOpenLog(FileSystem& files, StatsConfig& config, TextReader& callersLog);
+// The five lines of OrbStats.CFG; missing lines give empty texts.
+StatsConfig loadConfig(FileSystem& files);
 
 }  // namespace orb

@@ -7,9 +7,9 @@ namespace orb {
 namespace {
 
 void ask(Console& console, std::string_view prompt) {
-  console.screen.writeText(prompt, 0);
-  console.screen.endLine();
-  console.screen.writeText("--> ", 0);
+  console.output.writeText(prompt, 0);
+  console.output.endLine();
+  console.output.writeText("--> ", 0);
 }
 
 LongText askText(Console& console, std::string_view prompt) {

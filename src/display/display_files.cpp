@@ -1,6 +1,6 @@
 #include "display/display_files.h"
 
-#include "display/display_screen.h"
+#include "display/bulletin_layout.h"
 #include "textio/text_writer.h"
 
 namespace orb {
@@ -10,7 +10,7 @@ PreparedFile writeDisplayFile(FileSystem& files, const CallStats& stats, const S
                               DisplayKind kind) {
   TextWriter file;
   file.openForWriting(files, displayFileName(config, kind == DisplayKind::kAnsi ? ".ans" : ".bbs"));
-  writeDisplayScreen(file, stats, config, kind);
+  writeBulletinLayout(file, stats, config, kind);
   return file.closePrepared();
 }
 
@@ -23,16 +23,16 @@ FileName displayFileName(const StatsConfig& config, std::string_view extension) 
 PreparedFile writeAsciiDisplay(Console& console, FileSystem& files, const CallStats& stats,
                                const StatsConfig& config) {
   setTextColour(console, 3);
-  console.screen.writeText("Now generating ASCII display ...", 0);
-  console.screen.endLine();
+  console.output.writeText("Now generating ASCII display ...", 0);
+  console.output.endLine();
   return writeDisplayFile(files, stats, config, DisplayKind::kAscii);
 }
 
 PreparedFile writeAnsiDisplay(Console& console, FileSystem& files, const CallStats& stats,
                               const StatsConfig& config) {
   setTextColour(console, 5);
-  console.screen.writeText("Now generating ANSI display . . . ", 0);
-  console.screen.endLine();
+  console.output.writeText("Now generating ANSI display . . . ", 0);
+  console.output.endLine();
   setTextColour(console, 7);
   return writeDisplayFile(files, stats, config, DisplayKind::kAnsi);
 }

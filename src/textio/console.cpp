@@ -25,18 +25,18 @@ std::string colourSequence(TextColour colour) {
 
 // What the writer holds reaches the screen first, in the colour it was written in.
 void setTextColour(Console& console, int value) {
-  console.screen.flush();
+  console.output.flush();
   console.device->setColour(textColourOf(value));
 }
 
 void clearScreen(Console& console) {
-  console.screen.flush();
+  console.output.flush();
   console.device->clearScreen();
 }
 
 void openConsole(Console& console, ConsoleDevice& device) {
   console.device = &device;
-  console.screen.openOnConsole(device.screen(), "console", device.screenCharset());
+  console.output.openOnConsole(device.screen(), "console", device.screenCharset());
   console.keyboard.openOnSource(std::make_unique<KeyboardLines>(device.keyboard()), "keyboard");
 }
 

@@ -51,7 +51,7 @@ class ConsoleDevice {
 };
 
 struct Console {
-  TextWriter screen;
+  TextWriter output;
   TextReader keyboard;
   ConsoleDevice* device = nullptr;
 };

@@ -27,13 +27,13 @@ TEST(Console, EscapesOnlyWhenTheScreenTakesThem) {
   setTextColour(terminal.console, 132);
   EXPECT_EQ(terminal.shown(), "\x1b[H\x1b[2J\x1b[0;5;31m");
 
-  terminal.console.screen.writeText("\x1b]2;owned\a", 0);
+  terminal.console.output.writeText("\x1b]2;owned\a", 0);
   EXPECT_EQ(terminal.shown(), "\x1b[H\x1b[2J\x1b[0;5;31m?]2;owned?");
 
   testing::MemoryConsole logFile("", false);
   clearScreen(logFile.console);
   setTextColour(logFile.console, 132);
-  logFile.console.screen.writeText("x", 0);
+  logFile.console.output.writeText("x", 0);
   EXPECT_EQ(logFile.shown(), "x");
 }
 

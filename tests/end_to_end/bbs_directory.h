@@ -1,6 +1,9 @@
 #pragma once
 // The built program, run as a SysOp runs it: a BBS directory, OrbStats.CFG,
-// `OrbStats r`, the files it leaves behind and its exit code.
+// `OrbStats r`, the files it leaves behind and its exit code. What every host
+// shows alike is in cases.txt, run on each; the tests here need what only
+// POSIX shows: permissions and owners for a user the system checks, umasks,
+// signals, resource limits, /proc, terminals, names with a NUL.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

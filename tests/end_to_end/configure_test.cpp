@@ -28,15 +28,6 @@ TEST_F(BbsDirectory, ConfigureThroughAPipe) {
   EXPECT_EQ(result.output.substr(result.output.size() - end.size()), end);
 }
 
-TEST_F(BbsDirectory, InputEndingInTheDialogKeepsTheOldConfiguration) {
-  const std::string old = readFile(config());
-  const ProgramRun result = run({"c"}, "C:\\NEW\nJoe\nBBS\ny\n");
-  EXPECT_EQ(result.exitCode, 100);
-  EXPECT_NE(result.output.find("Runtime error 100 at read keyboard.\r\n"), std::string::npos);
-  EXPECT_EQ(readFile(config()), old);
-  expectNoTemporaryFiles();
-}
-
 TEST_F(BbsDirectory, UnwritableConfigurationFailsAfterTheThirdAnswer) {
   const std::string old = readFile(config());
   ::chmod(config().c_str(), 0444);

@@ -23,18 +23,6 @@
 namespace orb::end_to_end {
 namespace {
 
-TEST_F(BbsDirectory, ReplacingTwiceLeavesOnlyTheSecondFile) {
-  writeFile(bbsFile(), "an old bulletin");
-  EXPECT_EQ(run({"r"}).exitCode, 0);
-  const std::string first = readFile(bbsFile());
-  writeFile(bbs() + "/mwork/callers.log", kLog + kLog);
-  EXPECT_EQ(run({"R"}).exitCode, 0);
-  const std::string second = readFile(bbsFile());
-  EXPECT_NE(first, second);
-  EXPECT_NE(second.find("Total  :     4"), std::string::npos);
-  EXPECT_EQ(listDirectory(display()), (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
-}
-
 TEST_F(BbsDirectory, UnwritableDisplayFileOrDirectoryIsAccessDenied) {
   writeFile(bbsFile(), "old bulletin");
   ::chmod(bbsFile().c_str(), 0444);

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
 
 #include "bbs_directory.h"
@@ -52,29 +51,6 @@ TEST_F(BbsDirectory, RunWritesBothDisplayFilesForY) {
   EXPECT_EQ(listDirectory(display()), (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
 }
 
-TEST_F(BbsDirectory, OnlyTheAsciiFileUnlessExactlyY) {
-  for (const char* flag : {"y", "Yes", ""}) {
-    configure(flag);
-    const ProgramRun result = run({"run"});
-    EXPECT_EQ(result.exitCode, 0) << flag;
-    EXPECT_TRUE(fileExists(bbsFile())) << flag;
-    EXPECT_FALSE(fileExists(ansFile())) << flag;
-    EXPECT_NE(
-        result.output.find("Now generating ASCII display ...\r\n\r\n\r\nStats files complete."),
-        std::string::npos);
-  }
-}
-
-TEST_F(BbsDirectory, FindsNamesWhateverTheirCase) {
-  ::rename((bbs() + "/mwork").c_str(), (bbs() + "/MWORK").c_str());
-  ::rename((bbs() + "/MWORK/callers.log").c_str(), (bbs() + "/MWORK/CALLERS.LOG").c_str());
-  ::rename(config().c_str(), (root_ + "/orbstats.cfg").c_str());
-  writeFile(display() + "/MYSTATS.BBS", "old");
-  EXPECT_EQ(run({"r"}).exitCode, 0);
-  EXPECT_EQ(listDirectory(display()), (std::vector<std::string>{"MYSTATS.BBS", "MyStats.ans"}));
-  EXPECT_NE(readFile(display() + "/MYSTATS.BBS"), "old");
-}
-
 // A BBS run under a DOS emulator: the configuration says C:\TRIBBS, and the
 // host directory mounted as drive C: is named in the environment.
 TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
@@ -107,53 +83,6 @@ TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
   EXPECT_EQ(result.output, "\r\n\r\nRuntime error 003 at open c:\\tribbs\\mwork\\callers.log.\r\n");
 }
 
-struct MissingCase {
-  const char* what;
-  std::string removed;  // under the scratch directory
-  int code;
-  std::string report;  // with BBS standing for the BBS directory
-  bool bannerShown;
-};
-
-// Named by what the case is, in the test list and in failures.
-void PrintTo(const MissingCase& c, std::ostream* out) {
-  *out << c.what;
-}
-
-class MissingFilesAndDirectories : public BbsDirectory,
-                                   public ::testing::WithParamInterface<MissingCase> {};
-
-TEST_P(MissingFilesAndDirectories, EndWithTheirRuntimeError) {
-  const MissingCase& c = GetParam();
-  const std::string cfg = readFile(config());
-  testing::removeTree(root_ + "/" + c.removed);
-  const std::string report = withBbs(c.report, bbs());
-  const ProgramRun result = run({"r"});
-  EXPECT_EQ(result.exitCode, c.code);
-  ASSERT_GE(result.output.size(), report.size());
-  EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
-  if (!c.bannerShown) {
-    EXPECT_EQ(result.output, "\r\n\r\n" + report);
-  }
-  if (c.code == 3) {
-    EXPECT_EQ(readFile(config()), cfg);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BbsDirectory, MissingFilesAndDirectories,
-    ::testing::Values(MissingCase{"configuration", "OrbStats.CFG", 2,
-                                  "Runtime error 002 at open OrbStats.CFG.\r\n", false},
-                      MissingCase{"callers log", "bbs/mwork/callers.log", 2,
-                                  "Runtime error 002 at open BBS\\mwork\\callers.log.\r\n", false},
-                      MissingCase{"mwork directory", "bbs/mwork", 3,
-                                  "Runtime error 003 at open BBS\\mwork\\callers.log.\r\n", false},
-                      MissingCase{"display directory", "bbs/display", 3,
-                                  "Now generating ASCII display ...\r\nRuntime error 003 at create "
-                                  "BBS\\display\\MyStats.bbs.\r\n",
-                                  true}),
-    [](const ::testing::TestParamInfo<MissingCase>& info) { return caseName(info.param.what); });
-
 TEST_F(BbsDirectory, AFullScreenDeviceIsADiskWriteError) {
   ProgramOptions options;
   options.directory = root_;
@@ -169,12 +98,17 @@ TEST_F(BbsDirectory, NoFileHandleLeft) {
 #ifdef ORB_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime itself needs file handles the limit takes away";
 #endif
+  // OrbStats.CFG is closed before the callers log is opened: one handle
+  // beside the standard streams reads both, and none is left to write. (Fewer
+  // handles and the loader cannot start the program.)
   const ProgramRun result = run({"r"}, "", [] {
-    const rlimit limit{4, 4};  // standard streams and OrbStats.CFG
+    const rlimit limit{4, 4};
     ::setrlimit(RLIMIT_NOFILE, &limit);
   });
   EXPECT_EQ(result.exitCode, 4);
-  EXPECT_NE(result.output.find("Runtime error 004 at open "), std::string::npos);
+  const std::string report = "Runtime error 004 at create " + bbs() + "\\display\\MyStats.bbs.\r\n";
+  ASSERT_GE(result.output.size(), report.size());
+  EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
 }
 
 // Address space limits from far too little upwards: at each the program does
@@ -218,29 +152,6 @@ TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
   for (const std::string& bulletin : bulletinsAfter203) {
     EXPECT_TRUE(bulletin == "old bulletin" || bulletin == ascii) << bulletin.size();
   }
-}
-
-// A BBS directory of 245 characters: every name made from it goes past 255
-// characters and is used whole. Cut, both display files were "display\M" and
-// the log "mwork\cal".
-TEST_F(BbsDirectory, NamesFromALongBbsDirectoryAreNotCut) {
-  const std::string longBbs =
-      root_ + "/" + std::string(110, 'L') + "/" + std::string(245 - root_.size() - 112, 'B');
-  ASSERT_EQ(longBbs.size(), 245u);
-  std::filesystem::create_directories(longBbs + "/mwork");
-  std::filesystem::create_directories(longBbs + "/display");
-  writeFile(longBbs + "/mwork/callers.log", kLog);
-  writeFile(longBbs + "/mwork/cal", "*\r\n     05/05/95 13:45  9600    1  Decoy\r\n");
-  writeFile(config(), longBbs + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
-  const ProgramRun result = run({"r"});
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_NE(result.output.find("01/02/99  to  01/03/99"), std::string::npos);
-  EXPECT_EQ(listDirectory(longBbs + "/display"),
-            (std::vector<std::string>{"MyStats.ans", "MyStats.bbs"}));
-  const std::string ascii = readFile(longBbs + "/display/MyStats.bbs");
-  EXPECT_NE(ascii.find("Node 1 :     1"), std::string::npos);
-  EXPECT_EQ(testing::withoutColourSequences(readFile(longBbs + "/display/MyStats.ans")),
-            ascii + "\r\n");
 }
 
 // A name the host cannot hold fails with the host's own error at the create,

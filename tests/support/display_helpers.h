@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display/display_screen.h"
+#include "display/bulletin_layout.h"
 #include "memory_streams.h"
 #include "textio/text_writer.h"
 
@@ -13,7 +13,7 @@ inline std::string screenOf(const CallStats& stats, const StatsConfig& config, D
   MemorySink sink;
   TextWriter writer;
   writer.openOnSink(sink, "display", false);
-  writeDisplayScreen(writer, stats, config, kind);
+  writeBulletinLayout(writer, stats, config, kind);
   writer.close();
   return sink.bytes();
 }

@@ -95,9 +95,9 @@ TEST_F(WindowsConsoleTest, ColoursBecomeCellAttributesAndTheStartingOneComesBack
     } steps[] = {{12, 0x1C}, {132, 0x14}, {7, 0x17}, {15, 0x1F}, {129, 0x11}, {0, 0x10}};
     for (const Step& step : steps) {
       setTextColour(console, step.colour);
-      console.screen.writeText("A", 0);
+      console.output.writeText("A", 0);
     }
-    console.screen.writeText("\xC9\xCD\x81", 0);  // ╔═ü, by the program's table
+    console.output.writeText("\xC9\xCD\x81", 0);  // ╔═ü, by the program's table
     for (SHORT i = 0; i < 6; ++i) {
       EXPECT_EQ(cell(i, 0).glyph, L'A');
       EXPECT_EQ(cell(i, 0).attribute, steps[i].attribute) << steps[i].colour;
@@ -118,9 +118,9 @@ TEST_F(WindowsConsoleTest, ClearingBlanksEveryCellInTheCurrentColour) {
   WindowsConsole device(keyboard_.get(), screen_.get(), VirtualTerminal::kNever);
   Console console;
   openConsole(console, device);
-  console.screen.writeText("some text", 0);
-  console.screen.endLine();
-  console.screen.writeText("more", 0);
+  console.output.writeText("some text", 0);
+  console.output.endLine();
+  console.output.writeText("more", 0);
   setTextColour(console, 2);
   clearScreen(console);
   EXPECT_EQ(cursor().X, 0);

@@ -1,8 +1,8 @@
 #!/bin/sh
-# OrbStats.exe run as a SysOp runs it, under wine: scratch BBS directories
-# named by drive letter (wine's Z: is the Unix root), answers and runs with
-# redirected standard input and output, the files left and the exit codes.
-# With a POSIX build given, the same runs by it must give the same bytes.
+# OrbStats.exe under wine, beside the cases every host shares
+# (tests/end_to_end/cases.txt): with a POSIX build given, the same runs by it
+# must give the same bytes; and what only Windows shows, a read-only file and
+# Ctrl-C, with BBS directories named by drive letter (wine's Z: is the Unix root).
 #   end_to_end.sh EMULATOR ORBSTATS.EXE SOURCE_DIR [POSIX_ORBSTATS [LOG_GENERATOR]]
 set -u
 absolute() { [ -z "$1" ] || realpath "$1"; }
@@ -11,7 +11,6 @@ program=$(absolute "$2")
 source_dir=$(absolute "$3")
 posix_program=$(absolute "${4:-}")
 log_generator=$(absolute "${5:-}")
-golden=$source_dir/tests/golden
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-windows-XXXXXX")
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 passed=0
@@ -65,57 +64,30 @@ no_temporary_files() {
     ! has_temporary_files "$@"
 }
 
-# --- configure, then run, on the sample BBS -----------------------------------
-new_bbs sample
-bbs=$(windows_path "$work/sample/bbs")
-printf '%s\r\n' "$bbs" "Joe Sysop" "The Orb BBS" y MyStats y | run "$work/sample" c
-check "configure: exit 0" [ $? -eq 0 ]
-printf '%s\r\n' "$bbs" "Joe Sysop" "The Orb BBS" MyStats Y > "$work/expected.cfg"
-check "configure: OrbStats.CFG" cmp -s "$work/sample/OrbStats.CFG" "$work/expected.cfg"
-check "configure: no error output" [ ! -s "$work/sample.err" ]
-cp "$work/sample.out" "$work/configure.out"
-
-run "$work/sample" r < /dev/null
-check "run: exit 0" [ $? -eq 0 ]
-check "run: the ASCII file is the golden one" \
-    cmp -s "$work/sample/bbs/display/MyStats.bbs" "$golden/sample.bbs"
-check "run: the ANSI file is the golden one" \
-    cmp -s "$work/sample/bbs/display/MyStats.ans" "$golden/sample.ans"
-check "run: the date range on the console" \
-    grep -q "Preparing statistics for CALLERS.LOG  01/01/96  to  01/02/96" "$work/sample.out"
-check "run: no other file" [ "$(ls -A "$work/sample/bbs/display" | tr '\n' ' ')" = "MyStats.ans MyStats.bbs " ]
-check "run: no error output" [ ! -s "$work/sample.err" ]
-cp "$work/sample.out" "$work/run.out"
-
-run "$work/sample" < /dev/null
-check "usage: exit 0" [ $? -eq 0 ]
-check "usage: farewell" ends_with "$work/sample.out" 'Thanks for using Orb SysOp Stats!!!!\r\n'
-cp "$work/sample.out" "$work/usage.out"
-
-# Letter case is the file system's business, and "/" separates as "\" does.
-new_bbs case
-mv "$work/case/bbs/mwork" "$work/case/bbs/MWORK"
-mv "$work/case/bbs/MWORK/callers.log" "$work/case/bbs/MWORK/CALLERS.LOG"
-configure "$work/case" "Z:$work/case/BBS"
-mv "$work/case/OrbStats.CFG" "$work/case/orbstats.cfg"
-run "$work/case" R < /dev/null
-check "any case: exit 0" [ $? -eq 0 ]
-check "any case: the ASCII file" cmp -s "$work/case/bbs/display/MyStats.bbs" "$golden/sample.bbs"
-
 # --- the same bytes as the POSIX build -----------------------------------------
+# (What each build shows and leaves, the same on both, is in tests/end_to_end/cases.txt.)
 if [ -n "$posix_program" ]; then
+    posix_run() {  # posix_run DIR ARGUMENTS... (standard input is the caller's)
+        dir=$1
+        shift
+        (cd "$dir" && "$posix_program" "$@" > "$dir.out" 2> "$dir.err")
+    }
+    new_bbs windows
     new_bbs posix
-    printf '%s\r\n' "$work/posix/bbs" "Joe Sysop" "The Orb BBS" y MyStats y \
-        | (cd "$work/posix" && "$posix_program" c > "$work/posix.out")
-    check "POSIX: the same configure dialog" cmp -s "$work/posix.out" "$work/configure.out"
-    (cd "$work/posix" && "$posix_program" r > "$work/posix.out" < /dev/null)
-    check "POSIX: the same console output" cmp -s "$work/posix.out" "$work/run.out"
+    answers() { printf '%s\r\n' "$1" "Joe Sysop" "The Orb BBS" y MyStats y; }
+    answers "$(windows_path "$work/windows/bbs")" | run "$work/windows" c
+    answers "$work/posix/bbs" | posix_run "$work/posix" c
+    check "POSIX: the same configure dialog" cmp -s "$work/posix.out" "$work/windows.out"
+    run "$work/windows" r < /dev/null
+    posix_run "$work/posix" r < /dev/null
+    check "POSIX: the same console output" cmp -s "$work/posix.out" "$work/windows.out"
     for kind in bbs ans; do
         check "POSIX: the same .$kind" \
-            cmp -s "$work/posix/bbs/display/MyStats.$kind" "$work/sample/bbs/display/MyStats.$kind"
+            cmp -s "$work/posix/bbs/display/MyStats.$kind" "$work/windows/bbs/display/MyStats.$kind"
     done
-    (cd "$work/posix" && "$posix_program" > "$work/posix.out" < /dev/null)
-    check "POSIX: the same usage screen" cmp -s "$work/posix.out" "$work/usage.out"
+    run "$work/windows" < /dev/null
+    posix_run "$work/posix" < /dev/null
+    check "POSIX: the same usage screen" cmp -s "$work/posix.out" "$work/windows.out"
 
     if [ -n "$log_generator" ]; then
         for build in windows posix; do
@@ -126,7 +98,7 @@ if [ -n "$posix_program" ]; then
         configure "$work/long-posix" "$work/long-posix/bbs"
         run "$work/long-windows" r < /dev/null
         check "long log: exit 0" [ $? -eq 0 ]
-        (cd "$work/long-posix" && "$posix_program" r > "$work/long-posix.out" < /dev/null)
+        posix_run "$work/long-posix" r < /dev/null
         check "long log: the same console output" cmp -s "$work/long-posix.out" "$work/long-windows.out"
         for kind in bbs ans; do
             check "long log: the same .$kind" cmp -s "$work/long-posix/bbs/display/MyStats.$kind" \
@@ -135,35 +107,7 @@ if [ -n "$posix_program" ]; then
     fi
 fi
 
-# --- failure codes ---------------------------------------------------------------
-mkdir "$work/empty"
-run "$work/empty" r < /dev/null
-check "no OrbStats.CFG: exit 2" [ $? -eq 2 ]
-printf '\r\n\r\nRuntime error 002 at open OrbStats.CFG.\r\n' > "$work/expected.out"
-check "no OrbStats.CFG: the report alone" cmp -s "$work/empty.out" "$work/expected.out"
-
-new_bbs nolog
-configure "$work/nolog"
-rm "$work/nolog/bbs/mwork/callers.log"
-run "$work/nolog" r < /dev/null
-check "no callers log: exit 2" [ $? -eq 2 ]
-check "no callers log: report" ends_with "$work/nolog.out" \
-    "Runtime error 002 at open $(windows_path "$work/nolog/bbs" | sed 's/\\/\\\\/g')\\\\mwork\\\\callers.log.\r\n"
-
-new_bbs nomwork
-configure "$work/nomwork"
-rm -r "$work/nomwork/bbs/mwork"
-run "$work/nomwork" r < /dev/null
-check "no mwork directory: exit 3" [ $? -eq 3 ]
-
-new_bbs nodisplay
-configure "$work/nodisplay"
-rm -r "$work/nodisplay/bbs/display"
-run "$work/nodisplay" r < /dev/null
-check "no display directory: exit 3" [ $? -eq 3 ]
-check "no display directory: report" ends_with "$work/nodisplay.out" \
-    "Now generating ASCII display ...\r\nRuntime error 003 at create $(windows_path "$work/nodisplay/bbs" | sed 's/\\/\\\\/g')\\\\display\\\\MyStats.bbs.\r\n"
-
+# --- what only Windows shows ------------------------------------------------------
 # Wine, run as root, would write over a read-only file; Windows would not,
 # and neither does OrbStats.exe.
 new_bbs readonly
@@ -176,16 +120,6 @@ check "read-only display file: report" grep -q "Runtime error 005 at create .*My
 check "read-only display file: kept" [ "$(cat "$work/readonly/bbs/display/MyStats.bbs")" = "old bulletin" ]
 check "read-only display file: no temporary file" no_temporary_files "$work/readonly"
 
-new_bbs ended
-configure "$work/ended"
-cp "$work/ended/OrbStats.CFG" "$work/old.cfg"
-printf 'C:\\NEW\r\nJoe\r\nBBS\r\ny\r\n' | run "$work/ended" c
-check "input that ends: exit 100" [ $? -eq 100 ]
-check "input that ends: report" ends_with "$work/ended.out" 'Runtime error 100 at read keyboard.\r\n'
-check "input that ends: old configuration kept" cmp -s "$work/ended/OrbStats.CFG" "$work/old.cfg"
-check "input that ends: no temporary file" no_temporary_files "$work/ended"
-run "$work/ended" c < /dev/null
-check "no input at all: exit 100" [ $? -eq 100 ]
 
 # --- Ctrl-C while the dialog waits, its new OrbStats.CFG half written ------------
 new_bbs break

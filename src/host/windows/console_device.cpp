@@ -181,7 +181,7 @@ void WindowsConsole::restoreStartingModes() const noexcept {
   if (state_.inputIsConsole) ::SetConsoleMode(state_.input, state_.startingInputMode);
 }
 
-void WindowsConsole::Screen::write(std::string_view bytes) {
+void WindowsConsole::ScreenSink::write(std::string_view bytes) {
   // Ctrl-C's "^C" comes after a write, never inside one, and nothing after it.
   InterruptsHeld held;
   if (!state_.outputIsConsole) {

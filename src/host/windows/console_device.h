@@ -54,9 +54,9 @@ class WindowsConsole : public ConsoleDevice {
   void restoreStartingModes() const noexcept;
 
  private:
-  class Screen : public ByteSink {
+  class ScreenSink : public ByteSink {
    public:
-    explicit Screen(const ConsoleState& state) : state_(state) {}
+    explicit ScreenSink(const ConsoleState& state) : state_(state) {}
     void write(std::string_view bytes) override;
 
    private:
@@ -67,12 +67,12 @@ class WindowsConsole : public ConsoleDevice {
   // is a file or a pipe, as on POSIX the terminal.
   class Echo : public ByteSink {
    public:
-    Echo(const ConsoleState& state, Screen& screen) : state_(state), screen_(screen) {}
+    Echo(const ConsoleState& state, ScreenSink& screen) : state_(state), screen_(screen) {}
     void write(std::string_view bytes) override;
 
    private:
     const ConsoleState& state_;
-    Screen& screen_;
+    ScreenSink& screen_;
     UniqueHandle console_;
     bool opened_ = false;
   };
@@ -101,7 +101,7 @@ class WindowsConsole : public ConsoleDevice {
   };
 
   ConsoleState state_;
-  Screen screen_{state_};
+  ScreenSink screen_{state_};
   Echo echo_{state_, screen_};
   RedirectedInput redirected_{state_};
   Keys keys_{state_};

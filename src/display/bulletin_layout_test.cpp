@@ -1,4 +1,4 @@
-#include "display/display_screen.h"
+#include "display/bulletin_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ std::size_t titleLengths(const std::string& ascii) {
   return total;
 }
 
-TEST(DisplayScreen, MatchesTheGoldenFiles) {
+TEST(BulletinLayout, MatchesTheGoldenFiles) {
   struct Case {
     const char* name;
     CallStats stats;
@@ -95,7 +95,7 @@ TEST(DisplayScreen, MatchesTheGoldenFiles) {
   }
 }
 
-TEST(DisplayScreen, SizesAndTheAnsiTwinHoldForManyInputs) {
+TEST(BulletinLayout, SizesAndTheAnsiTwinHoldForManyInputs) {
   std::uint32_t seed = 7;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
@@ -122,7 +122,7 @@ TEST(DisplayScreen, SizesAndTheAnsiTwinHoldForManyInputs) {
   }
 }
 
-TEST(DisplayScreen, CentresTitles) {
+TEST(BulletinLayout, CentresTitles) {
   EXPECT_EQ(centreWidth(0), 40);
   EXPECT_EQ(centreWidth(14), 47);  // 33 blanks
   EXPECT_EQ(centreWidth(17), 49);  // 32 blanks

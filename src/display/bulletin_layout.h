@@ -22,8 +22,8 @@ inline constexpr std::size_t kColourSequenceBytes = 7;
 inline constexpr std::size_t kAnsiExtraBytes = kAnsiColourSequences * kColourSequenceBytes + 2;
 
 // Writes the whole screen, L1 to L33, and for ANSI the closing colour line.
-void writeDisplayScreen(TextWriter& file, const CallStats& stats, const StatsConfig& config,
-                        DisplayKind kind);
+void writeBulletinLayout(TextWriter& file, const CallStats& stats, const StatsConfig& config,
+                         DisplayKind kind);
 
 // The field that centres a title of `length` characters on an 80-column line.
 int centreWidth(std::size_t length);

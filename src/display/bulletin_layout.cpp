@@ -1,4 +1,4 @@
-#include "display/display_screen.h"
+#include "display/bulletin_layout.h"
 
 #include <array>
 #include <string_view>
@@ -28,7 +28,7 @@ constexpr std::string_view kNormal = "\x1b[0;37m";
 constexpr std::string_view kFooter =
     "     Orb SysOp Stats v 1.0       Orb Software       (555) 555-0100 (BBS)";
 
-struct Screen {
+struct LayoutFile {
   TextWriter& file;
   bool ansi;
 
@@ -137,14 +137,14 @@ constexpr std::array<std::array<std::string_view, 4>, 6> kHourLabels{{
 constexpr std::array<int, 4> kHourLabelWidths{14, 16, 14, 16};
 constexpr int kHourCountWidth = 3;
 
-void writeCentred(Screen& out, std::string_view colour, std::string_view title) {
+void writeCentred(LayoutFile& out, std::string_view colour, std::string_view title) {
   out.colour(colour);
   out.file.writeText(title, centreWidth(title.size()));
   out.file.endLine();
 }
 
 // A border whose every character may carry its own colour sequence.
-void writeBorder(Screen& out, char left, char right, bool colourEach) {
+void writeBorder(LayoutFile& out, char left, char right, bool colourEach) {
   auto put = [&](char c) {
     if (colourEach) out.colour(kYellow);
     out.file.writeChar(c, 0);
@@ -155,7 +155,7 @@ void writeBorder(Screen& out, char left, char right, bool colourEach) {
   out.file.endLine();
 }
 
-void writeEmptyFramedLine(Screen& out, bool coloured) {
+void writeEmptyFramedLine(LayoutFile& out, bool coloured) {
   if (coloured) out.colour(kYellow);
   out.file.writeChar(kVertical, 0);
   if (coloured) out.colour(kYellow);
@@ -163,13 +163,13 @@ void writeEmptyFramedLine(Screen& out, bool coloured) {
   out.file.endLine();
 }
 
-void writeRightEdge(Screen& out, int width) {
+void writeRightEdge(LayoutFile& out, int width) {
   out.colour(kYellow);
   out.file.writeChar(kVertical, width);
   out.file.endLine();
 }
 
-void writeHeading(Screen& out, std::string_view colour, std::string_view text, int width,
+void writeHeading(LayoutFile& out, std::string_view colour, std::string_view text, int width,
                   int rightEdgeWidth) {
   out.file.writeChar(kVertical, 0);
   out.colour(colour);
@@ -177,7 +177,7 @@ void writeHeading(Screen& out, std::string_view colour, std::string_view text, i
   writeRightEdge(out, rightEdgeWidth);
 }
 
-void writeBoxRow(Screen& out, const BoxRow& row, const CallStats& stats, int countWidth) {
+void writeBoxRow(LayoutFile& out, const BoxRow& row, const CallStats& stats, int countWidth) {
   if (row.leftEdgeColoured) out.colour(kYellow);
   out.file.writeChar(kVertical, 0);
   for (int i = 0; i < row.fieldCount; ++i) {
@@ -189,7 +189,7 @@ void writeBoxRow(Screen& out, const BoxRow& row, const CallStats& stats, int cou
   writeRightEdge(out, row.rightEdgeWidth);
 }
 
-void writeTitleBlock(Screen& out, const CallStats& stats, const StatsConfig& config) {
+void writeTitleBlock(LayoutFile& out, const CallStats& stats, const StatsConfig& config) {
   writeCentred(out, kBlue, config.bbsName);
 
   out.colour(kRed);
@@ -201,7 +201,7 @@ void writeTitleBlock(Screen& out, const CallStats& stats, const StatsConfig& con
   writeCentred(out, kGreen, joinTexts("SysOp(s): ", config.sysopName));
 }
 
-void writeNodeBaudBox(Screen& out, const CallStats& stats) {
+void writeNodeBaudBox(LayoutFile& out, const CallStats& stats) {
   writeBorder(out, kTopLeft, kTopRight, true);
   out.colour(kYellow);
   out.file.writeChar(kVertical, 0);
@@ -213,7 +213,7 @@ void writeNodeBaudBox(Screen& out, const CallStats& stats) {
   for (const BoxRow& row : kNodeBaudRows) writeBoxRow(out, row, stats, kNodeBaudCountWidth);
 }
 
-void writeTimeUsageBox(Screen& out, const CallStats& stats) {
+void writeTimeUsageBox(LayoutFile& out, const CallStats& stats) {
   writeBorder(out, kLeftBranch, kRightBranch, false);
   writeHeading(out, kCyan, " Time Usage Table ", 44, 32);
   writeEmptyFramedLine(out, false);
@@ -229,7 +229,7 @@ void writeTimeUsageBox(Screen& out, const CallStats& stats) {
   writeBorder(out, kBottomLeft, kBottomRight, false);
 }
 
-void writeOtherUsesBox(Screen& out, const CallStats& stats) {
+void writeOtherUsesBox(LayoutFile& out, const CallStats& stats) {
   writeBorder(out, kTopLeft, kTopRight, true);
   writeHeading(out, kWhite, "Other Uses & Stats", 47, 29);
   writeEmptyFramedLine(out, false);
@@ -243,9 +243,9 @@ int centreWidth(std::size_t length) {
   return static_cast<int>(length / 2 + length % 2 + 40);
 }
 
-void writeDisplayScreen(TextWriter& file, const CallStats& stats, const StatsConfig& config,
-                        DisplayKind kind) {
-  Screen out{file, kind == DisplayKind::kAnsi};
+void writeBulletinLayout(TextWriter& file, const CallStats& stats, const StatsConfig& config,
+                         DisplayKind kind) {
+  LayoutFile out{file, kind == DisplayKind::kAnsi};
   writeTitleBlock(out, stats, config);
   writeNodeBaudBox(out, stats);
   writeTimeUsageBox(out, stats);

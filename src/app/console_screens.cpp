@@ -1,15 +1,15 @@
-#include "app/screens.h"
+#include "app/console_screens.h"
 
 namespace orb {
 namespace {
 
 void line(Console& console, std::string_view text, int width) {
-  console.screen.writeText(text, width);
-  console.screen.endLine();
+  console.output.writeText(text, width);
+  console.output.endLine();
 }
 
 void emptyLines(Console& console, int count) {
-  for (int i = 0; i < count; ++i) console.screen.endLine();
+  for (int i = 0; i < count; ++i) console.output.endLine();
 }
 
 }  // namespace
@@ -48,17 +48,17 @@ void showRunBanner(Console& console) {
 }
 
 void showDateRange(Console& console, const DateText& firstDate, const DateText& lastDate) {
-  console.screen.writeText("Preparing statistics for CALLERS.LOG  ", 0);
-  console.screen.writeText(firstDate, 0);
-  console.screen.writeText("  to  ", 0);
-  console.screen.writeText(lastDate, 0);
-  console.screen.endLine();
+  console.output.writeText("Preparing statistics for CALLERS.LOG  ", 0);
+  console.output.writeText(firstDate, 0);
+  console.output.writeText("  to  ", 0);
+  console.output.writeText(lastDate, 0);
+  console.output.endLine();
   setTextColour(console, 7);
-  console.screen.endLine();
+  console.output.endLine();
 }
 
 void showFarewell(Console& console) {
-  console.screen.endLine();
+  console.output.endLine();
   setTextColour(console, 133);
   line(console, "Thanks for using Orb SysOp Stats!!!!", 0);
   setTextColour(console, 7);
