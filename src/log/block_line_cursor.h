@@ -100,11 +100,10 @@ class BlockLineCursor {
   }
 
  private:
-  // The first CR at or after the position, from the mask of the 64 bytes
-  // there: most lines end within them, so the one test is nearly always
-  // foreseen, and no state carries from line to line.
-  // The search starts where no CR can lie before the position: the byte
-  // after the last line end, so that it need not wait for the test for an LF.
+  // The first CR at or after the position, from the mask of 64 bytes: most
+  // lines end within them, so the one test is nearly always foreseen. They
+  // start where no CR can lie before the position, mostly the byte after the
+  // last line end, so that the search need not wait for the test for an LF.
   ORB_INLINE const char* nextLineEnd() {
     for (const char* at = from_;; at += kMaskBytes) {
       if (static_cast<std::size_t>(end_ - at) < kMaskBytes) return lineEndNearTheEnd(at);

@@ -415,7 +415,11 @@ inline bool countEventLineByColumns(const char* line, const char* lineEnd, CallS
   const EventTable::ByColumns& rule = kEventTable.byColumnsOf(line[4], line[6]);
   if (static_cast<std::size_t>(lineEnd - line) < rule.shortestLine) return false;
   const bool hit = (EventTable::threeAsNumber(line + rule.wordAt) & rule.wordMask) == rule.word;
-  stats.*(hit ? rule.ifWord : rule.otherwise) += hit ? rule.addsIfWord : rule.addsOtherwise;
+  // Both counters and amounts at hand, one taken by index: whether the field
+  // matches is as little foreseeable as which event a line is.
+  Counter* const counters[2] = {&(stats.*rule.otherwise), &(stats.*rule.ifWord)};
+  const unsigned char adds[2] = {rule.addsOtherwise, rule.addsIfWord};
+  *counters[hit] += adds[hit];
   return true;
 }
 
