@@ -22,13 +22,6 @@ namespace {
 // of a pair seldom meet (each meeting costs a call while a name is out).
 unsigned nextTemporaryNumber = 0;
 
-// Renames are counted, and the last directory synced remembered with the
-// count it covered: a pair renamed in one directory, both before either sync,
-// needs that directory synced once.
-unsigned renames = 0;
-std::string syncedDirectory;
-unsigned syncedThrough = 0;
-
 // As many links in a row as the kernel itself follows before ELOOP.
 constexpr int kMaxLinks = 40;
 
@@ -258,7 +251,6 @@ void AtomicFile::publish() {
     failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
   }
   committed_ = true;
-  renameNumber_ = ++renames;
   forgetTemporaryFile(interruptId_);
   interruptId_ = -1;
   // The file was synced before it took its place: a close that reports an
@@ -292,17 +284,10 @@ void AtomicFile::settle() noexcept {
 // The rename itself reaches the disk with the directory; some file systems
 // cannot sync a directory, and the file is in place either way.
 void AtomicFile::syncDirectory() noexcept {
-  try {
-    const std::string directory = hostDirectoryOf(target_);
-    if (directory == syncedDirectory && renameNumber_ <= syncedThrough) return;
-    const UniqueFd directoryFd(retryInterrupted(
-        [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-    if (directoryFd.valid() && retryInterrupted([&] { return ::fsync(directoryFd.get()); }) == 0) {
-      syncedDirectory = directory;
-      syncedThrough = renames;
-    }
-  } catch (...) {
-  }
+  const UniqueFd directoryFd(retryInterrupted([&] {
+    return ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }));
+  if (directoryFd.valid()) retryInterrupted([&] { return ::fsync(directoryFd.get()); });
 }
 
 }  // namespace orb

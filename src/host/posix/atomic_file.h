@@ -54,7 +54,6 @@ class AtomicFile : public ByteSink {
   bool unnamed_ = false;
   bool replacing_ = false;
   int interruptId_ = -1;
-  unsigned renameNumber_ = 0;  // of its rename, among the process's
   bool committed_ = false;
 };
 
