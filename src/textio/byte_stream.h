@@ -35,8 +35,8 @@ class ByteSink {
   // their places together. prepare: everything written is on the disk, the
   // earlier file still in place; a failure here changes nothing.
   virtual void prepare() {}
-  // Gives the earlier file a second name that unpublish can put back; only a
-  // file that others follow needs one.
+  // Keeps what unpublish needs to put the earlier file back (a second name
+  // for it, or a copy of its bytes); only a file that others follow needs it.
   virtual void keepEarlier() {}
   // Puts the prepared file in place.
   virtual void publish() {}

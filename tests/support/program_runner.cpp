@@ -99,6 +99,31 @@ bool runsUnderWrapper() {
   return wrapper != nullptr && wrapper[0] != '\0';
 }
 
+std::string execProgram(const ProgramOptions& options) {
+  // NOLINTBEGIN(concurrency-mt-unsafe): a forked child has one thread
+  for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
+  ::unsetenv("NO_COLOR");
+  // NOLINTEND(concurrency-mt-unsafe)
+  if (options.inChild) options.inChild();
+  const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
+  std::vector<std::string> wrapper;
+  if ((options.binary.empty() || options.wrapped) && runsUnderWrapper()) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): a forked child has one thread
+    std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
+    for (std::string word; words >> word;) wrapper.push_back(word);
+  }
+  std::vector<char*> argv;
+  argv.reserve(wrapper.size() + options.arguments.size() + 2);
+  for (std::string& word : wrapper) argv.push_back(word.data());
+  argv.push_back(const_cast<char*>(binary.c_str()));
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  return argv[0];
+}
+
 RunningProgram startProgram(const ProgramOptions& options) {
   int inputPipe[2];
   if (::pipe(inputPipe) != 0) std::abort();
@@ -124,28 +149,7 @@ RunningProgram startProgram(const ProgramOptions& options) {
       failBeforeStart("changing to the directory " + options.directory);
     }
     ::signal(SIGINT, SIG_DFL);
-    // NOLINTBEGIN(concurrency-mt-unsafe): a forked child has one thread
-    for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
-    ::unsetenv("NO_COLOR");
-    // NOLINTEND(concurrency-mt-unsafe)
-    if (options.inChild) options.inChild();
-    const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
-    std::vector<std::string> wrapper;
-    if ((options.binary.empty() || options.wrapped) && runsUnderWrapper()) {
-      // NOLINTNEXTLINE(concurrency-mt-unsafe): a forked child has one thread
-      std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
-      for (std::string word; words >> word;) wrapper.push_back(word);
-    }
-    std::vector<char*> argv;
-    argv.reserve(wrapper.size() + options.arguments.size() + 2);
-    for (std::string& word : wrapper) argv.push_back(word.data());
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& argument : options.arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    failBeforeStart(std::string("starting ") + argv[0]);
+    failBeforeStart("starting " + execProgram(options));
   }
   ::close(inputPipe[0]);
   ::close(output);

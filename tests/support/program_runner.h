@@ -34,6 +34,11 @@ ProgramRun runProgram(const ProgramOptions& options);
 // program under another program; tests of limits and signals then skip.
 bool runsUnderWrapper();
 
+// In a forked child, its standard files set: the options' environment and
+// inChild step, then the program, under ORBSTATS_WRAPPER as runProgram has
+// it. Returns only when the exec failed, with the name it could not start.
+std::string execProgram(const ProgramOptions& options);
+
 // A started program whose standard input stays open for writing.
 struct RunningProgram {
   pid_t pid = -1;

@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace orb::testing {
 namespace {
@@ -90,26 +88,7 @@ std::size_t occurrences(const std::string& text, std::string_view part) {
   }
   ::closefrom(3);
   if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(120);
-  // NOLINTBEGIN(concurrency-mt-unsafe): a forked child has one thread
-  for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
-  ::unsetenv("NO_COLOR");
-  // NOLINTEND(concurrency-mt-unsafe)
-  if (options.inChild) options.inChild();
-  const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
-  std::vector<std::string> wrapper;
-  if ((options.binary.empty() || options.wrapped) && runsUnderWrapper()) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): a forked child has one thread
-    std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
-    for (std::string word; words >> word;) wrapper.push_back(word);
-  }
-  std::vector<char*> argv;
-  argv.reserve(wrapper.size() + options.arguments.size() + 2);
-  for (std::string& word : wrapper) argv.push_back(word.data());
-  argv.push_back(const_cast<char*>(binary.c_str()));
-  for (const std::string& argument : options.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  ::execvp(argv[0], argv.data());
+  execProgram(options);
   ::_exit(121);
 }
 
