@@ -192,17 +192,19 @@ TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
   }
 }
 
+// A log whose second half cannot be read.
+class FailingHalfway : public testing::MemoryRandomAccess {
+ public:
+  using MemoryRandomAccess::MemoryRandomAccess;
+  std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override {
+    if (offset >= size() / 2) fail(kReadFault, "read", "CALLERS.LOG");
+    return MemoryRandomAccess::readAt(offset, into, count);
+  }
+};
+
 // A read that fails on one of the threads ends the scan with its failure, as
 // it would end the sequential scan.
 TEST(SplitScan, AFailedReadEndsTheScanWithItsFailure) {
-  class FailingHalfway : public testing::MemoryRandomAccess {
-   public:
-    using MemoryRandomAccess::MemoryRandomAccess;
-    std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override {
-      if (offset >= size() / 2) fail(kReadFault, "read", "CALLERS.LOG");
-      return MemoryRandomAccess::readAt(offset, into, count);
-    }
-  };
   const FailingHalfway file(longLog(1 << 20));
   try {
     scanCallersLogSplit(file, ScanSplit{4, 1 << 16, 1 << 12});
@@ -233,14 +235,6 @@ TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
     EXPECT_EQ(differences(stats, sequential), "") << "every " << every << "th start refused";
     EXPECT_GT(refused, 0);
   }
-  class FailingHalfway : public testing::MemoryRandomAccess {
-   public:
-    using MemoryRandomAccess::MemoryRandomAccess;
-    std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const override {
-      if (offset >= size() / 2) fail(kReadFault, "read", "CALLERS.LOG");
-      return MemoryRandomAccess::readAt(offset, into, count);
-    }
-  };
   int starts = 0;
   const StartThread refuseThird = [&](std::function<void()> body) {
     if (++starts == 3)
