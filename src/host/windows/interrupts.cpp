@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/windows/console_device.h"
-#include "host/windows/host_path.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {
