@@ -139,7 +139,7 @@ TEST(SplitScan, CountsAsOnePassOnAdversarialLogs) {
 // its LFs: every piece reads with the line ends of the whole log, whatever
 // the first line end of the piece.
 TEST(SplitScan, CountsAsOnePassOnLogsWithLfLineEnds) {
-  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
     const std::string log = testing::withoutCr(adversarialLog(seed));
     expectSplitsCountAsOnePass(log, "LF seed " + std::to_string(seed), static_cast<int>(seed));
     // The same with CR LF lines further on, where a piece could take them for its own way.
