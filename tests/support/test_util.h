@@ -67,7 +67,6 @@ class MemoryConsoleDevice : public ConsoleDevice {
       : keyboard_(std::move(typed)), escapes_(escapes), charset_(charset) {}
   ByteSink& screen() override { return screen_; }
   ByteSource& keyboard() override { return keyboard_; }
-  bool showsColours() const override { return escapes_; }
   void setColour(TextColour colour) override {
     if (escapes_) screen_.write(colourSequence(colour));
   }
