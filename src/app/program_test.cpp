@@ -169,6 +169,26 @@ TEST(Program, MissingConfigurationFailsBeforeTheBanner) {
   EXPECT_EQ(console.shown(), "\r\n\r\n");
 }
 
+// A stats name with nothing after its last separator names a folder, not a
+// display file: the run stops at the ASCII file and writes neither.
+TEST(Program, AStatsNameWithoutANamePartWritesNoDisplayFile) {
+  for (const char* statsName : {"", "sub\\", "sub/"}) {
+    MemoryFileSystem files;
+    files.files["OrbStats.CFG"] =
+        std::string("C:\\BBS\r\nJoe\r\nOrb\r\n") + statsName + "\r\nY\r\n";
+    files.files["C:\\BBS\\mwork\\callers.log"] = "";
+    testing::MemoryConsole console("", false);
+    try {
+      runOrbStats("r", console.console, files, 1);
+      FAIL() << statsName;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.code, kPathNotFound);
+      EXPECT_EQ(f.location, std::string("create C:\\BBS\\display\\") + statsName + ".bbs");
+    }
+    EXPECT_EQ(files.files.size(), 2u) << statsName;
+  }
+}
+
 // The scan takes a thread for every CPU the process may run on, up to 32.
 TEST(Program, ScanThreadsFollowTheCpusUpToThirtyTwo) {
   const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {15, 15}, {32, 32}, {256, 32}};

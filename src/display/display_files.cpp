@@ -1,15 +1,25 @@
 #include "display/display_files.h"
 
 #include "display/bulletin_layout.h"
+#include "textio/failure.h"
 #include "textio/text_writer.h"
 
 namespace orb {
 namespace {
 
+// Whether statsName has something after its last '\' or '/', a name and not a folder alone.
+bool hasNamePart(std::string_view statsName) {
+  return !statsName.empty() && statsName.back() != '\\' && statsName.back() != '/';
+}
+
 PreparedFile writeDisplayFile(FileSystem& files, const CallStats& stats, const StatsConfig& config,
                               DisplayKind kind) {
+  const FileName name = displayFileName(config, kind == DisplayKind::kAnsi ? ".ans" : ".bbs");
+  // "display\.bbs" would be a hidden file the BBS never shows, while the old
+  // bulletin stayed on: a name with nothing before its extension names no file.
+  if (!hasNamePart(config.statsName.view())) fail(kPathNotFound, "create", name.view());
   TextWriter file;
-  file.openForWriting(files, displayFileName(config, kind == DisplayKind::kAnsi ? ".ans" : ".bbs"));
+  file.openForWriting(files, name);
   writeBulletinLayout(file, stats, config, kind);
   return file.closePrepared();
 }
