@@ -1,7 +1,5 @@
 #include "host/errors.h"
 
-#include "textio/failure.h"
-
 namespace orb {
 namespace {
 
@@ -34,14 +32,10 @@ HostError hostErrorOf(int error) {
   return {HostErrorKind::kOther, error};
 }
 
-// DOS tells a missing file from a missing directory itself.
-int failureCodeForHostError(int error, IoDirection direction, const std::string&) {
-  return failureCodeOf(hostErrorOf(error), direction, [] { return true; });
-}
-
-void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
-                       std::string_view operation, std::string_view shownName) {
-  fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
+// DOS tells a missing file from a missing directory itself (2 and 3), so
+// the question never comes up.
+bool parentDirectoryExists(const std::string&) {
+  return true;
 }
 
 }  // namespace orb
