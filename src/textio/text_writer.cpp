@@ -7,7 +7,7 @@ namespace {
 // What a file's writer holds before handing it on; a host with a small data
 // segment (DOS) builds with less.
 #ifndef ORB_WRITER_HOLD_BYTES
-#define ORB_WRITER_HOLD_BYTES (64 * 1024)
+#define ORB_WRITER_HOLD_BYTES 65536
 #endif
 constexpr std::size_t kHoldLimit = ORB_WRITER_HOLD_BYTES;
 }  // namespace
