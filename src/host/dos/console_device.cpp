@@ -229,7 +229,6 @@ class DosConsole : public ConsoleDevice {
   ByteSource& keyboard() override {
     return keyboardIsConsole_ ? static_cast<ByteSource&>(editedLines_) : input_;
   }
-  bool showsColours() const override { return colours_; }
   void setColour(TextColour colour) override {
     if (colours_) bios_.setColour(colour);
   }

@@ -27,18 +27,21 @@ DOS_LDFLAGS = -m elf_i386 --gc-sections --no-check-sections -nostdlib -T $(DOS_H
 
 $(DOS_BUILD)/obj/%.o: %.cpp
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
+	@echo "  DOS CXX $<"
+	@$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
 
 $(DOS_BUILD)/obj/%.o: %.S
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) -m16 -march=i386 -c $< -o $@
+	@echo "  DOS AS  $<"
+	@$(DOS_CXX) -m16 -march=i386 -c $< -o $@
 
 $(DOS_BUILD)/ORBSTATS.ELF: $(DOS_OBJECTS) $(DOS_HOST)/orbstats.ld
-	ld $(DOS_LDFLAGS) -Map $(DOS_BUILD)/ORBSTATS.MAP -o $@ $(DOS_OBJECTS)
+	@echo "  DOS LD  $@"
+	@ld $(DOS_LDFLAGS) -Map $(DOS_BUILD)/ORBSTATS.MAP -o $@ $(DOS_OBJECTS)
 
 $(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh
-	objcopy -O binary $< $(DOS_BUILD)/ORBSTATS.BIN
-	sh $(DOS_HOST)/write_exe.sh $< $(DOS_BUILD)/ORBSTATS.BIN $@
+	@objcopy -O binary $< $(DOS_BUILD)/ORBSTATS.BIN
+	@sh $(DOS_HOST)/write_exe.sh $< $(DOS_BUILD)/ORBSTATS.BIN $@
 	@sym() { echo $$((0x$$(nm $< | awk -v n=$$1 '$$3 == n { print $$1 }'))); }; \
 	  echo "$@: $$(wc -c < $@) bytes: code $$(sym __code_bytes), data $$(sym __data_bytes)," \
 	    "bss $$(($$(sym __bss_end) - $$(sym __bss_start))) (arena $(DOS_ARENA_BYTES)), stack top $$(sym __stack_top)"

@@ -176,6 +176,9 @@ void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) {
   return 0;
 }
+[[noreturn]] void __cxa_throw_bad_array_new_length() {
+  orb::dos::outOfMemory();
+}
 [[noreturn]] void __cxa_pure_virtual() {
   orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
 }
