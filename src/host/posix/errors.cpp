@@ -52,7 +52,9 @@ int failureCodeForHostError(int error, IoDirection direction, const std::string&
 
 void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                        std::string_view operation, std::string_view shownName) {
-  fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
+  // The report names the file as the host found it, where the call got that far.
+  fail(failureCodeForHostError(error, direction, hostPath), operation,
+       hostPath.empty() ? shownName : std::string_view(hostPath));
 }
 
 }  // namespace orb

@@ -54,7 +54,17 @@ int failureCodeForHostError(int error, IoDirection direction, const std::string&
 
 void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                        std::string_view operation, std::string_view shownName) {
-  fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
+  // The report names the file as the host found it, where the call got that far,
+  // without the prefix that lets Windows take a long name whole.
+  std::string_view shown = hostPath.empty() ? shownName : std::string_view(hostPath);
+  std::string unc;
+  if (shown.starts_with("\\\\?\\UNC\\")) {
+    unc = "\\\\" + std::string(shown.substr(8));
+    shown = unc;
+  } else if (shown.starts_with("\\\\?\\")) {
+    shown.remove_prefix(4);
+  }
+  fail(failureCodeForHostError(error, direction, hostPath), operation, shown);
 }
 
 }  // namespace orb
