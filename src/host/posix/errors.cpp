@@ -6,10 +6,8 @@
 
 #include "host/posix/host_path.h"
 #include "host/posix/retry_interrupted.h"
-#include "textio/failure.h"
 
 namespace orb {
-namespace {
 
 bool parentDirectoryExists(const std::string& hostPath) {
   const std::string parent = hostDirectoryOf(hostPath);
@@ -17,8 +15,6 @@ bool parentDirectoryExists(const std::string& hostPath) {
   return retryInterrupted([&] { return ::stat(parent.c_str(), &info); }) == 0 &&
          S_ISDIR(info.st_mode);
 }
-
-}  // namespace
 
 HostError hostErrorOf(int error) {
   switch (error) {
@@ -45,16 +41,8 @@ HostError hostErrorOf(int error) {
   }
 }
 
-int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
-  return failureCodeOf(hostErrorOf(error), direction,
-                       [&] { return parentDirectoryExists(hostPath); });
-}
-
-void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
-                       std::string_view operation, std::string_view shownName) {
-  // The report names the file as the host found it, where the call got that far.
-  fail(failureCodeForHostError(error, direction, hostPath), operation,
-       hostPath.empty() ? shownName : std::string_view(hostPath));
+std::string reportedHostPath(const std::string& hostPath) {
+  return hostPath;
 }
 
 }  // namespace orb

@@ -3,18 +3,13 @@
 #include <windows.h>
 
 #include "host/windows/host_path.h"
-#include "textio/failure.h"
 
 namespace orb {
-
-namespace {
 
 bool parentDirectoryExists(const std::string& hostPath) {
   const DWORD attributes = ::GetFileAttributesW(win32PathOf(hostDirectoryOf(hostPath)).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-}  // namespace
 
 // The Windows error numbers are the DOS ones: 2, 3, 4 and 5 mean what the
 // failure codes mean, and the device errors keep DOS's order, so that a
@@ -47,24 +42,11 @@ HostError hostErrorOf(int error) {
   return {HostErrorKind::kOther, error};
 }
 
-int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
-  return failureCodeOf(hostErrorOf(error), direction,
-                       [&] { return parentDirectoryExists(hostPath); });
-}
-
-void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
-                       std::string_view operation, std::string_view shownName) {
-  // The report names the file as the host found it, where the call got that far,
-  // without the prefix that lets Windows take a long name whole.
-  std::string_view shown = hostPath.empty() ? shownName : std::string_view(hostPath);
-  std::string unc;
-  if (shown.starts_with("\\\\?\\UNC\\")) {
-    unc = "\\\\" + std::string(shown.substr(8));
-    shown = unc;
-  } else if (shown.starts_with("\\\\?\\")) {
-    shown.remove_prefix(4);
-  }
-  fail(failureCodeForHostError(error, direction, hostPath), operation, shown);
+// Without the prefix that lets Windows take a long name whole.
+std::string reportedHostPath(const std::string& hostPath) {
+  if (hostPath.starts_with(R"(\\?\UNC\)")) return R"(\\)" + hostPath.substr(8);
+  if (hostPath.starts_with(R"(\\?\)")) return hostPath.substr(4);
+  return hostPath;
 }
 
 }  // namespace orb
