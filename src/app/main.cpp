@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
       orb::endFailedRun(failure.code, "");
     }
   } catch (const std::bad_alloc&) {
-    orb::endFailedRun(orb::kOutOfMemory, "Runtime error 203 at allocate memory: out of memory.");
+    orb::endFailedRun(orb::kOutOfMemory, orb::kOutOfMemoryReport);
   } catch (...) {
     // Nothing else is thrown on purpose; should a fault of the program throw,
     // it ends as a failure too, with the temporary files removed.
-    orb::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at run: unexpected exception.");
+    orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
   }
   // The shell gets the terminal's own colours back.
   if (device != nullptr) device->resetColours();

@@ -31,6 +31,13 @@ inline constexpr int kUnexpectedException = 217;
 
 [[noreturn]] void fail(int code, std::string_view operation, std::string_view name);
 
+// The reports of the failures that no file operation gives, made before they
+// are needed: running out of memory, and an exception that nothing expects.
+inline constexpr std::string_view kOutOfMemoryReport =
+    "Runtime error 203 at allocate memory: out of memory.";
+inline constexpr std::string_view kUnexpectedExceptionReport =
+    "Runtime error 217 at run: unexpected exception.";
+
 // A file name with its control codes (0 to 31, 127) as '?', its other bytes kept.
 std::string printableName(std::string_view name);
 
