@@ -36,8 +36,9 @@ struct AtomicFile::State {
     failFromHostError(error, IoDirection::kWrite, target, "create", shownName);
   }
   StepFailure failureOf(int error, std::string_view operation) const {
+    // Named as failFromHostError names it.
     return {failureCodeForHostError(error, IoDirection::kWrite, target), std::string(operation),
-            shownName};
+            reportedHostPath(target)};
   }
   // Closes and removes the file unless it was put in place.
   void discard() noexcept {

@@ -178,7 +178,7 @@ StepFailure AtomicFile::publish() {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return {failureCodeForHostError(static_cast<int>(::GetLastError()), IoDirection::kWrite,
                                     file.target),
-            "close", file.shownName};
+            "close", reportedHostPath(file.target)};
   }
   file.published = true;
   forgetTemporaryFile(file.interruptId);
