@@ -14,7 +14,7 @@ namespace {
 
 // Small enough for the one data segment, large enough that a long log is
 // read in few calls.
-constexpr std::size_t kReadBufferSize = 4096;
+constexpr std::size_t kReadBufferSize = 2048;
 
 constexpr std::uint16_t kReadOnly = 0x01;
 constexpr std::uint16_t kDirectory = 0x10;
