@@ -25,6 +25,7 @@
 #include "textio/cp437.h"
 #include "textio/file_system.h"
 #include "textio/line_editor.h"
+#include "textio/line_ends.h"
 #include "textio/text_writer.h"
 #include "textio/utf8.h"
 
@@ -61,6 +62,11 @@ inline std::string checkScan(std::string_view bytes) {
   TextReader reused;
   reused.openOnSource(std::make_unique<testing::OneBufferSource>(std::string(bytes), 256), "fuzz");
   if (stats != scanCallersLog(reused)) return "counts depend on a buffer refilled in place";
+  // A log whose first line end is an LF counts as its twin with CR LF.
+  if (lineEndsFrom(bytes) == LineEnds::kLoneLineFeedsAsCrLf &&
+      stats != scanBytes(testing::withCrLf(bytes), 0)) {
+    return "an LF log counts otherwise than its twin with CR LF";
+  }
   return "";
 }
 

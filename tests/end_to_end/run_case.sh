@@ -121,6 +121,9 @@ while IFS= read -r numbered; do
   append)
     path=${value%%" "*}
     expand "${value#"$path" }" >> "$dir/$(expand "$path")" ;;
+  lf-line-ends)  # lf-line-ends PATH: its CRs dropped, as a text-mode transfer leaves it
+    path="$dir/$(expand "$value")"
+    tr -d '\r' < "$path" > "$path.lf" && mv "$path.lf" "$path" ;;
   remove) rm -rf "${dir:?}/$(expand "$value")" ;;
   move) mv "$dir/$(expand "${value%%" "*}")" "$dir/$(expand "${value#*" "}")" ;;
   mkdir) mkdir -p "$dir/$(expand "$value")" ;;
