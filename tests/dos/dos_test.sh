@@ -108,7 +108,7 @@ for entry in "${cases[@]}"; do
   [ "$keys" = - ] || input=$keys
   status=0
   (cd "$work/posix/$name" && ORBSTATS_DRIVE_C="$work/posix" "$posix" $argument < "$input" \
-    > "$work/posix/$name.out") || status=$?
+    > "$work/posix/$name.out" 2> "$work/posix/$name.err") || status=$?
   echo "$status" > "$work/posix/$name.exit"
 done
 
@@ -123,7 +123,7 @@ find_name() {
 }
 # The names a folder holds, in upper case, without the test's own files.
 listing() {
-  (cd "$1" && find . -type f | grep -viE '^\./(OUT|EXIT)\.TXT$' | tr a-z A-Z | sort)
+  (cd "$1" && find . -type f | grep -viE '^\./(OUT|EXIT)\.TXT(\.SHOWN)?$' | tr a-z A-Z | sort)
 }
 
 failures=0
@@ -138,8 +138,13 @@ for entry in "${cases[@]}"; do
   [ "$code" = "$expected" ] || failed "$name" "exit code ${code:-none}, not $expected"
   [ "$(cat "$work/posix/$name.exit")" = "$expected" ] ||
     failed "$name" "the POSIX program's exit code is $(cat "$work/posix/$name.exit"), not $expected"
-  cmp -s "$dos/OUT.TXT" "$work/posix/$name.out" ||
-    failed "$name" "the console output differs from the POSIX program's: $(cmp "$dos/OUT.TXT" "$work/posix/$name.out" 2>&1 || true)"
+  # A failure report names the file as each host found it (C:\... here, a
+  # path under the work folder there): the rest of the line must be the same.
+  for side in "$dos/OUT.TXT" "$work/posix/$name.out"; do
+    sed 's/\(Runtime error [0-9]* at [a-z]*\) .*\(: [a-z -]*\.\r\)$/\1 NAME\2/' "$side" > "$side.shown"
+  done
+  cmp -s "$dos/OUT.TXT.shown" "$work/posix/$name.out.shown" ||
+    failed "$name" "the console output differs from the POSIX program's: $(cmp "$dos/OUT.TXT.shown" "$work/posix/$name.out.shown" 2>&1 || true)"
   [ "$(listing "$dos")" = "$(listing "$work/posix/$name")" ] ||
     failed "$name" "other files than the POSIX program left: $(diff <(listing "$dos") <(listing "$work/posix/$name") | tr '\n' ' ')"
   while IFS= read -r file; do
