@@ -12,7 +12,7 @@
 
 #include "bbs_directory.h"
 #include "display_helpers.h"
-#include "log/parallel_scan.h"
+#include "split_scan/split_scan.h"
 
 namespace orb::end_to_end {
 namespace {
