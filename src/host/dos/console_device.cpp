@@ -11,23 +11,6 @@
 namespace orb {
 namespace {
 
-// IOCTL 4400h: the device information of a handle.
-constexpr std::uint16_t kIsDevice = 0x80;
-constexpr std::uint16_t kConsoleInput = 0x01;
-constexpr std::uint16_t kConsoleOutput = 0x02;
-
-std::uint16_t deviceInformation(std::uint16_t handle) {
-  dos::Registers r;
-  r.ax = 0x4400;
-  r.bx = handle;
-  return dos::callDos(r) ? r.dx : 0;
-}
-
-bool isConsole(std::uint16_t handle, std::uint16_t which) {
-  const std::uint16_t info = deviceInformation(handle);
-  return (info & kIsDevice) != 0 && (info & which) != 0;
-}
-
 // NO_COLOR set and not empty in the environment the PSP points to.
 bool noColourAsked() {
   const std::uint16_t environment = static_cast<std::uint16_t>(
@@ -220,8 +203,8 @@ class BiosKeys : public KeyPresses {
 class DosConsole : public ConsoleDevice {
  public:
   DosConsole()
-      : screenIsConsole_(isConsole(1, kConsoleOutput)),
-        keyboardIsConsole_(isConsole(0, kConsoleInput)),
+      : screenIsConsole_(dos::isConsole(1, dos::kConsoleOutput)),
+        keyboardIsConsole_(dos::isConsole(0, dos::kConsoleInput)),
         colours_(screenIsConsole_ && !noColourAsked()),
         editedLines_(keys_, bios_, ScreenCharset::kCp437) {}
 
