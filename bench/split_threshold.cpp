@@ -11,7 +11,7 @@
 #include <string>
 
 #include "callers_log_generator.h"
-#include "host/file_system.h"
+#include "host/host_file_system.h"
 #include "host/processors.h"
 #include "log/scanner.h"
 #include "split_scan/split_scan.h"

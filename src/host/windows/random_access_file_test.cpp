@@ -14,7 +14,7 @@
 
 #include "app/program.h"
 #include "fuzz_checks.h"
-#include "host/file_system.h"
+#include "host/host_file_system.h"
 #include "host/processors.h"
 #include "log/scanner.h"
 #include "split_scan/split_scan.h"
