@@ -180,3 +180,38 @@ arm64-test armhf-test: %-test:
 clean: clean-arm
 clean-arm:
 	rm -rf build-arm64 build-armhf
+
+# DOS: build-dos/ORBSTATS.EXE, a 16-bit small-model EXE for DOS 3.3 on a 386,
+# built by gcc's -m16 from the same rules (src/host/dos/dos.mk); its tests run
+# in one headless DOSBox session. Root gets the packages installed when they
+# are missing; never the unversioned g++-multilib, which removes the ARM cross
+# compilers.
+DOS_PACKAGES = dosbox g++-12-multilib
+
+.PHONY: dos dos-test dos-packages clean-dos
+
+dos-packages:
+	@missing=""; for p in $(DOS_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    export DEBIAN_FRONTEND=noninteractive; \
+	    apt-get install -y --no-install-recommends $$missing || \
+	      { apt-get update && apt-get install -y --no-install-recommends $$missing; }; \
+	  else echo "make dos needs:$$missing (sudo apt-get install --no-install-recommends$$missing)" >&2; exit 1; fi; \
+	fi
+
+include src/host/dos/dos.mk
+
+dos: dos-packages
+	$(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE
+
+# The cases of tests/dos/dos_test.sh in one headless DOSBox session, each
+# beside the POSIX program's run on a copy of its folder.
+dos-test: dos
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
+	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test
+
+clean: clean-dos
+clean-dos:
+	rm -rf $(DOS_BUILD)

@@ -1,6 +1,7 @@
 # The tests of the Windows build, included by CMakeLists.txt: the unit tests,
 # the console tests (on a terminal, where wine gives a program a console), and
-# OrbStats.exe run end to end as a SysOp runs it. Cross-built, each runs
+# what only OrbStats.exe shows end to end (the cases every host shows are
+# CMakeLists.txt's, on the wine host). Cross-built, each runs
 # through CMAKE_CROSSCOMPILING_EMULATOR (cmake/wine-run.sh), all of them with
 # one wine server that the `wine` fixture starts first and stops last.
 
@@ -44,13 +45,12 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:OrbStats> ${CMAKE_SOURCE_DIR}
                    "${ORB_COMPARE_WITH}" "${ORB_LOG_GENERATOR}")
   set_tests_properties(windows_console windows_end_to_end PROPERTIES FIXTURES_REQUIRED wine)
-  # Both builds given the same keys on a terminal (tmux) and the same BBS.
+  # Both builds given the same keys on a terminal (tmux).
   if(ORB_COMPARE_WITH)
     find_program(ORB_TMUX tmux REQUIRED)
     add_test(NAME windows_both_builds
              COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows/both_builds.sh
-                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:OrbStats> "${ORB_COMPARE_WITH}"
-                     ${CMAKE_SOURCE_DIR})
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:OrbStats> "${ORB_COMPARE_WITH}")
     set_tests_properties(windows_both_builds PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
   endif()
 

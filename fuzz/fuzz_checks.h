@@ -25,6 +25,7 @@
 #include "textio/cp437.h"
 #include "textio/file_system.h"
 #include "textio/line_editor.h"
+#include "textio/line_ends.h"
 #include "textio/text_writer.h"
 #include "textio/utf8.h"
 
@@ -61,6 +62,11 @@ inline std::string checkScan(std::string_view bytes) {
   TextReader reused;
   reused.openOnSource(std::make_unique<testing::OneBufferSource>(std::string(bytes), 256), "fuzz");
   if (stats != scanCallersLog(reused)) return "counts depend on a buffer refilled in place";
+  // A log whose first line end is an LF counts as its twin with CR LF.
+  if (lineEndsFrom(bytes) == LineEnds::kLoneLineFeedsAsCrLf &&
+      stats != scanBytes(testing::withCrLf(bytes), 0)) {
+    return "an LF log counts otherwise than its twin with CR LF";
+  }
   return "";
 }
 
@@ -101,7 +107,6 @@ inline std::string checkConfig(std::string_view bytes) {
   log.openForReading(files, callersLogName(config));
   for (const LongText* field :
        {&config.bbsPath, &config.sysopName, &config.bbsName, &config.statsName, &config.ansiFlag}) {
-    if (field->size() > 255) return "a value over 255 characters";
     for (char c : field->view()) {
       if (c == '\r' || c == 26) return "a value holds a line end or code 26";
     }
@@ -146,12 +151,12 @@ inline std::string checkDisplay(std::string_view bytes) {
   for (const LongText* text : texts)
     textsHoldEscape |= text->view().find('\x1b') != std::string_view::npos;
   if (!textsHoldEscape) {
-    if (testing::countColourSequences(ansi) != kAnsiColourSequences)
+    if (testing::countColourSequences(ansi) != testing::kAnsiColourSequences)
       return "not as many colour sequences as the screen has";
     if (testing::withoutColourSequences(ansi) != ascii + "\r\n")
       return "the ANSI screen is not the ASCII screen in colour";
   }
-  if (ansi.size() != ascii.size() + kAnsiExtraBytes)
+  if (ansi.size() != ascii.size() + testing::kAnsiExtraBytes)
     return "the ANSI screen is not longer by its colour sequences";
 
   bool countsFit = stats.totalCalls < 100000;
@@ -159,12 +164,23 @@ inline std::string checkDisplay(std::string_view bytes) {
   for (int baud = 0; baud <= 9; ++baud) countsFit &= stats.baudCalls[baud] < 100000;
   for (Counter c : stats.hourCalls) countsFit &= c < 1000;
   for (const NamedCounter& event : kEventCounters) countsFit &= stats.*event.field < 1000;
-  // The three title lines, reckoned from the texts (which may hold line ends).
-  auto centred = [](std::size_t n) { return std::max<std::size_t>(n, centreWidth(n)); };
-  const std::size_t titles =
-      centred(config.bbsName.size()) + std::max<std::size_t>(39, stats.firstDate.size()) + 3 +
-      stats.lastDate.size() + centred(joinTexts("SysOp(s): ", config.sysopName).size());
-  if (countsFit && ascii.size() != kAsciiBytesBesideTitles + titles)
+  // The three title lines as the golden files show them, whatever the texts
+  // hold (line ends too): a centred title of n characters has 40 - n div 2
+  // blanks before it up to 81 characters and none beyond; the SysOp title is
+  // cut to 255 characters; the first date ends in column 39.
+  const auto centred = [](std::string_view title) {
+    const std::size_t blanks = title.size() <= 81 ? 40 - title.size() / 2 : 0;
+    return std::string(blanks, ' ') + std::string(title) + "\r\n";
+  };
+  const std::string sysopTitle = "SysOp(s): " + std::string(config.sysopName.view());
+  const std::string_view firstDate = stats.firstDate.view();
+  const std::string dates = std::string(39 - std::min<std::size_t>(39, firstDate.size()), ' ') +
+                            std::string(firstDate) + " - " + std::string(stats.lastDate.view()) +
+                            "\r\n";
+  const std::string titles =
+      centred(config.bbsName.view()) + dates + centred(std::string_view(sysopTitle).substr(0, 255));
+  if (!ascii.starts_with(titles)) return "the title lines are not as centred";
+  if (countsFit && ascii.size() != testing::kAsciiBytesBesideTitles + titles.size() - 6)
     return "the ASCII screen has the wrong size";
   return "";
 }

@@ -25,6 +25,21 @@ TEST(LoadConfig, ReadsFiveLinesThatNameTheCallersLog) {
   EXPECT_EQ(log.readChar(), 'l');
 }
 
+// As an editor of another system saves it; an LF inside a line of a CR LF
+// file stays part of its value.
+TEST(LoadConfig, LinesEndedByLfAloneReadAsWithCrLf) {
+  MemoryFileSystem files;
+  files.files["OrbStats.CFG"] = "C:\\BBS\nJoe\nOrb\r\nMyStats\n\nY";
+  const StatsConfig lf = loadConfig(files);
+  EXPECT_EQ(lf.bbsPath.view(), "C:\\BBS");
+  EXPECT_EQ(lf.sysopName.view(), "Joe");
+  EXPECT_EQ(lf.bbsName.view(), "Orb");
+  EXPECT_EQ(lf.statsName.view(), "MyStats");
+  EXPECT_EQ(lf.ansiFlag.view(), "");
+  files.files["OrbStats.CFG"] = "C:\\BBS\r\nJoe\nSmith\r\nOrb\r\nMyStats\r\nY\r\n";
+  EXPECT_EQ(loadConfig(files).sysopName.view(), "Joe\nSmith");
+}
+
 TEST(LoadConfig, ShortFileLongLinesAndEmptyPath) {
   MemoryFileSystem files;
   files.files["OrbStats.CFG"] = "\r\n" + std::string(300, 's') + "\r\nBBS";

@@ -12,6 +12,9 @@ namespace orb {
 namespace {
 
 using testing::countColourSequences;
+using testing::kAnsiColourSequences;
+using testing::kAnsiExtraBytes;
+using testing::kAsciiBytesBesideTitles;
 using testing::screenOf;
 using testing::withoutColourSequences;
 

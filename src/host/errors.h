@@ -1,5 +1,7 @@
 #pragma once
-// The host's error numbers turned into the program's failure codes.
+// The host's error numbers turned into the program's failure codes. The rule
+// is failureCodeOf's (textio/failure_codes.h), applied once for every host in
+// src/host/errors.cpp; a host only answers the two questions below.
 
 #include <string>
 #include <string_view>
@@ -8,9 +10,11 @@
 
 namespace orb {
 
-// What kind of error the host's error number is; the failure code it gives
-// is then failureCodeOf's.
+// What kind of error the host's error number (errno, a Windows error) is.
 HostError hostErrorOf(int error);
+
+// Whether the directory that holds `hostPath` is there and is a directory.
+bool parentDirectoryExists(const std::string& hostPath);
 
 // hostPath is the name the failing call was given; a missing file and a missing
 // directory on the way may report the same error, so its parent tells them apart.

@@ -50,9 +50,11 @@ class SourceFromOffset : public ByteSource {
   std::size_t size_;
 };
 
-void openAt(TextReader& reader, const RandomAccessSource& file, std::uint64_t offset, char* buffer,
-            std::size_t size) {
-  reader.openOnSource(std::make_unique<SourceFromOffset>(file, offset, buffer, size), "log");
+// Every piece of the log is read with the line ends of the whole of it.
+void openAt(TextReader& reader, const RandomAccessSource& file, LineEnds lineEnds,
+            std::uint64_t offset, char* buffer, std::size_t size) {
+  reader.openOnSource(std::make_unique<SourceFromOffset>(file, offset, buffer, size), "log",
+                      lineEnds);
 }
 
 // A baud code or node that the chunk has not set yet: the one before the chunk.
@@ -122,9 +124,10 @@ struct ChunkResult {
 constexpr int kAnchorPasses = 64;
 constexpr std::size_t kAnchorReadBytes = 1 << 10;
 
-std::uint64_t anchorAfter(const RandomAccessSource& file, std::uint64_t guess, char* buffer) {
+std::uint64_t anchorAfter(const RandomAccessSource& file, LineEnds lineEnds, std::uint64_t guess,
+                          char* buffer) {
   TextReader reader;
-  openAt(reader, file, guess, buffer, kAnchorReadBytes);
+  openAt(reader, file, lineEnds, guess, buffer, kAnchorReadBytes);
   CallStats ignored;
   WorkingValues values;
   for (int i = 0; i < kAnchorPasses && !reader.atEndOfFile(); ++i)
@@ -133,8 +136,8 @@ std::uint64_t anchorAfter(const RandomAccessSource& file, std::uint64_t guess, c
 }
 
 // Strictly rising anchors, the first at the start of the log.
-std::vector<std::uint64_t> findAnchors(const RandomAccessSource& file, std::uint64_t size,
-                                       std::uint64_t chunkBytes) {
+std::vector<std::uint64_t> findAnchors(const RandomAccessSource& file, LineEnds lineEnds,
+                                       std::uint64_t size, std::uint64_t chunkBytes) {
   std::vector<std::uint64_t> anchors{0};
   std::vector<char> buffer(kAnchorReadBytes);
   std::uint64_t lastGuess = 0;
@@ -143,22 +146,23 @@ std::vector<std::uint64_t> findAnchors(const RandomAccessSource& file, std::uint
     // boundary before the line end that made the last guess makes it again.
     if (boundary + 2 <= lastGuess) continue;
     TextReader reader;
-    openAt(reader, file, boundary, buffer.data(), kAnchorReadBytes);
+    openAt(reader, file, lineEnds, boundary, buffer.data(), kAnchorReadBytes);
     reader.skipLine();
     const std::uint64_t guess = boundary + reader.offset();
     if (guess == lastGuess) continue;
     lastGuess = guess;
-    const std::uint64_t anchor = anchorAfter(file, guess, buffer.data());
+    const std::uint64_t anchor = anchorAfter(file, lineEnds, guess, buffer.data());
     if (anchor > anchors.back() && anchor < size) anchors.push_back(anchor);
   }
   return anchors;
 }
 
-void scanChunk(const RandomAccessSource& file, const std::vector<std::uint64_t>& anchors,
-               std::size_t chunk, char* buffer, std::size_t bufferBytes, ChunkResult& result) {
+void scanChunk(const RandomAccessSource& file, LineEnds lineEnds,
+               const std::vector<std::uint64_t>& anchors, std::size_t chunk, char* buffer,
+               std::size_t bufferBytes, ChunkResult& result) {
   const std::uint64_t start = anchors[chunk];
   TextReader reader;
-  openAt(reader, file, start, buffer, bufferBytes);
+  openAt(reader, file, lineEnds, start, buffer, bufferBytes);
   std::size_t target = chunk + 1;
   for (;;) {
     const std::uint64_t stop = target < anchors.size() ? anchors[target] - start : kNoStop;
@@ -239,8 +243,9 @@ CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& sp
   CallStats stats;
   stats.lastDate = DateText(kLastDateAtStart);
   const std::uint64_t size = log.size();
+  const LineEnds lineEnds = lineEndsOf(log);
   const std::vector<std::uint64_t> anchors =
-      scan::findAnchors(log, size, std::max<std::uint64_t>(split.chunkBytes, 1));
+      scan::findAnchors(log, lineEnds, size, std::max<std::uint64_t>(split.chunkBytes, 1));
   std::vector<scan::ChunkResult> chunks(anchors.size());
 
   const std::size_t threads = std::clamp<std::size_t>(
@@ -259,7 +264,8 @@ CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& sp
         throw;
       }
       for (std::size_t chunk; (chunk = nextChunk++) < chunks.size();) {
-        scan::scanChunk(log, anchors, chunk, buffer.get(), split.readBytes, chunks[chunk]);
+        scan::scanChunk(log, lineEnds, anchors, chunk, buffer.get(), split.readBytes,
+                        chunks[chunk]);
       }
     } catch (...) {
       nextChunk = chunks.size();

@@ -12,6 +12,7 @@
 #include "log/scanner.h"
 #include "memory_random_access.h"
 #include "program_runner.h"
+#include "test_util.h"
 #include "textio/failure.h"
 
 namespace orb {
@@ -134,6 +135,20 @@ TEST(SplitScan, CountsAsOnePassOnAdversarialLogs) {
   }
 }
 
+// A log whose lines end with LF is cut, with the tiny chunks, on and beside
+// its LFs: every piece reads with the line ends of the whole log, whatever
+// the first line end of the piece.
+TEST(SplitScan, CountsAsOnePassOnLogsWithLfLineEnds) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    const std::string log = testing::withoutCr(adversarialLog(seed));
+    expectSplitsCountAsOnePass(log, "LF seed " + std::to_string(seed), static_cast<int>(seed));
+    // The same with CR LF lines further on, where a piece could take them for its own way.
+    expectSplitsCountAsOnePass(log + adversarialLog(seed + 100),
+                               "LF, then CR LF, seed " + std::to_string(seed),
+                               static_cast<int>(seed));
+  }
+}
+
 TEST(SplitScan, OnlyLongLogsAreSplit) {
   struct Case {
     std::uint64_t size;
@@ -173,23 +188,24 @@ std::string longLog(std::size_t size) {
 }
 
 TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
-  const std::string log = longLog(5 << 20);
-  ASSERT_GT(scanSplitFor(log.size(), 4).threads, 1) << "the log must be long enough to split";
-  const CallStats sequential = fuzz::scanBytes(log, 0);
-  for (int cpus : {1, 4}) {
-    const testing::MemoryRandomAccess file(log);
-    TextReader reader;
-    reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
-    const CallStats stats = scanCallersLog(reader, cpus);
-    EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs";
-    // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
-    const int piecesFrontToBack = static_cast<int>(log.size() >> 12);
-    if (cpus == 1) {
-      EXPECT_GE(file.reads(), piecesFrontToBack);
-    } else {
-      EXPECT_LT(file.reads(), piecesFrontToBack / 4);
+  const std::string crLf = longLog(5 << 20);
+  const CallStats sequential = fuzz::scanBytes(crLf, 0);
+  for (const std::string& log : {crLf, testing::withoutCr(crLf)})
+    for (int cpus : {1, 4}) {
+      ASSERT_GT(scanSplitFor(log.size(), 4).threads, 1) << "the log must be long enough to split";
+      const testing::MemoryRandomAccess file(log);
+      TextReader reader;
+      reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
+      const CallStats stats = scanCallersLog(reader, cpus);
+      EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs, " << log.size() << " bytes";
+      // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
+      const int piecesFrontToBack = static_cast<int>(log.size() >> 12);
+      if (cpus == 1) {
+        EXPECT_GE(file.reads(), piecesFrontToBack);
+      } else {
+        EXPECT_LT(file.reads(), piecesFrontToBack / 4);
+      }
     }
-  }
 }
 
 // A log whose second half cannot be read.

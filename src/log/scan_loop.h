@@ -98,11 +98,13 @@ PassesEnd scanPasses(TextReader& log, CallStats& stats, Work& work,
     if (at >= stopAt) return PassesEnd::kAtStop;
     const std::string_view bytes = log.buffered();
     if (bytes.empty()) return PassesEnd::kEndOfLog;
-    const std::uint64_t bytesEnd = at + bytes.size();
+    const std::uint64_t bytesEnd = log.offsetAfterBuffered();
     const char* last = lastPassStartInside(bytes);
     if (last != nullptr) {
-      if (stopAt - at <= static_cast<std::uint64_t>(last - bytes.data())) {
-        last = bytes.data() + (stopAt - at - 1);  // the last pass starts before the stop
+      // The offsets are the file's, which a CR put in before a lone LF is not part of.
+      const std::size_t beforeStop = log.bufferedBefore(stopAt);
+      if (beforeStop <= static_cast<std::size_t>(last - bytes.data())) {
+        last = bytes.data() + (beforeStop - 1);  // the last pass starts before the stop
       }
       // Neither a code 26 nor the end of the bytes lies before the CRs ahead
       // of `last`, so the end-of-file test of each pass is false there, and

@@ -50,7 +50,7 @@ TEST(EventTable, CountingByColumnsIsCountingByTheRules) {
           continue;
         ++byColumns;
         TextReader reader;
-        testing::openReader(reader, log);
+        testing::openReaderAsStored(reader, log);
         CallStats byRules;
         scan::WorkingValues work;
         reader.readChar();
@@ -122,7 +122,7 @@ TEST(LineWindowCursor, ReadsADetailsLineAsTheReaderOrOverruns) {
     }
     ++read;
     TextReader reader;
-    testing::openReader(reader, bytes, 1);
+    testing::openReaderAsStored(reader, bytes, 1);
     if (afterLf) reader.readChar();
     ASSERT_EQ(dated,
               scan::readDetailsLine(reader, dateByReader, timeByReader, baudByReader, nodeByReader))
@@ -182,7 +182,7 @@ TEST(BlockLineCursor, ReadsAsTheReaderAcrossBlocks) {
     }
     bytes += std::string(8, '\r');
     TextReader reader;
-    testing::openReader(reader, bytes, 1);
+    testing::openReaderAsStored(reader, bytes, 1);
     BlockLineCursor cursor(bytes.data(), bytes.data() + bytes.size());
     Text<8> fromCursor, fromReader;
     for (std::size_t at = 0; at < bytes.size() - 8;

@@ -6,6 +6,7 @@
 
 #include "log/first_date.h"
 #include "log/scan_rules.h"
+#include "program_runner.h"
 #include "test_util.h"
 
 namespace orb {
@@ -143,14 +144,43 @@ const ScanCase kCases[] = {
      call("03/01/99", "12:00", "2400", '1') + call("01/01/99", "12:00", "2400", '1') +
          "*\r\n  \r\n",
      "first=01/01/99 last=01/01/99 total=3 hour12=2 baud3=2 node1=2"},
-    {"lone LF line ends", "*\n     01/02/99 13:45  9600    1\n*\n     01/02/99 13:45  9600    1\n",
-     "first=12/31/99 last=00/00/00 total=1"},
+    {"LF line ends read as CR LF",
+     "*\n     01/02/99 13:45  9600    1\n*\n     01/02/99 13:45  9600    1\n",
+     "first=01/02/99 last=01/02/99 total=2 hour13=2 baud5=2 node1=2"},
+    {"an LF log with CR LF lines further on",
+     "    Lost carrier\n" + call("01/02/99", "13:45", "9600", '1') +
+         "*\n     01/03/99 14:00  2400    2\n",
+     "first=01/02/99 last=01/03/99 total=2 hour13=1 hour14=1 baud3=1 baud5=1 node1=1 node2=1 "
+     "droppedCarrier=1"},
+    {"a lone LF in a line of a CR LF log is an ordinary character",
+     "    Lost carrier\r\n    E\nt\r\n    L\n\r\n",  // column 7 of the second line is "t"
+     "first=12/31/99 last=00/00/00 messagesEntered=1 droppedCarrier=2"},
 };
 
 TEST(ScanCallersLog, CountsByTheRules) {
   for (const ScanCase& c : kCases) {
     EXPECT_EQ(scan(c.log), c.expected) << c.name;
   }
+}
+
+// Each case's log with LF where it has CR LF counts as the case: a log that
+// went through a text-mode transfer. And so does the sample BBS's log.
+TEST(ScanCallersLog, ALogWithLfLineEndsCountsAsItsTwinWithCrLf) {
+  for (const ScanCase& c : kCases) {
+    std::string lf;
+    for (std::size_t i = 0; i < c.log.size(); ++i) {
+      if (c.log.compare(i, 2, "\r\n") != 0) lf += c.log[i];
+    }
+    if (lf.find('\r') != std::string::npos || testing::withCrLf(lf) != c.log) continue;
+    for (std::size_t piece : {0, 1, 3}) {
+      EXPECT_EQ(scan(lf, piece), c.expected) << c.name << " with LF, in pieces of " << piece;
+    }
+  }
+  const std::string sample =
+      testing::readFile(std::string(ORBSTATS_SOURCE_DIR) + "/examples/bbs/mwork/callers.log");
+  ASSERT_NE(sample.find("\r\n"), std::string::npos);
+  EXPECT_EQ(scan(testing::withoutCr(sample)), scan(sample));
+  EXPECT_EQ(scan(testing::withoutCr(sample), 7), scan(sample));
 }
 
 TEST(ScanCallersLog, CountsDoNotDependOnBufferBoundaries) {

@@ -35,9 +35,8 @@ class ConsoleDevice {
   // lines at LF. A keyboard that is typed on gives whole edited lines ending
   // in CR LF (EditedLines).
   virtual ByteSource& keyboard() = 0;
-  // Whether colours and clearing show on the screen; the calls below do
-  // nothing where they do not.
-  virtual bool showsColours() const = 0;
+  // Where colours and clearing do not show on the screen, the calls below
+  // do nothing.
   // The text written from now on in `colour`; the background stays.
   virtual void setColour(TextColour colour) = 0;
   // Every cell blank in the current colour, the cursor at the top left.

@@ -61,10 +61,6 @@ inline LongText joinTexts(std::string_view a, std::string_view b) {
   return joined;
 }
 
-inline LongText joinTexts(std::string_view a, std::string_view b, std::string_view c) {
-  return joinTexts(joinTexts(a, b), c);
-}
-
 // Only a to z change; every other code, accented letters included, stays.
 inline char upperCase(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -8,29 +8,53 @@ void TextReader::openForReading(FileSystem& files, const FileName& name) {
   openOnSource(files.openForReading(name.view()), name.view());
 }
 
-void TextReader::openOnSource(std::unique_ptr<ByteSource> source, std::string_view name) {
+void TextReader::openOnSource(std::unique_ptr<ByteSource> source, std::string_view name,
+                              LineEnds lineEnds) {
   source_ = std::move(source);
   name_ = name;
   cursor_ = end_ = run_ = nullptr;
-  runOffset_ = 0;
+  runOffset_ = runSourceBytes_ = 0;
   ended_ = false;
+  lineEnds_ = lineEnds;
+  loneLineFeeds_.reset();
+  unread_ = {};
 }
 
 bool TextReader::refill() {
   if (!source_) fail(kNotOpenForInput, "read", name_);
-  runOffset_ += static_cast<std::uint64_t>(end_ - run_);
-  while (!ended_) {
-    const std::string_view run = source_->next();
-    if (run.empty()) {
-      ended_ = true;
-      break;
-    }
-    cursor_ = run_ = run.data();
-    end_ = run.data() + run.size();
-    return true;
+  runOffset_ += runSourceBytes_;
+  runSourceBytes_ = 0;
+  if (unread_.empty() && !ended_) {
+    unread_ = source_->next();
+    ended_ = unread_.empty();
+    if (lineEnds_ == LineEnds::kNotYetSeen) lineEnds_ = lineEndsFrom(unread_);
   }
-  cursor_ = end_ = run_ = nullptr;
-  return false;
+  if (unread_.empty()) {
+    cursor_ = end_ = run_ = nullptr;
+    return false;
+  }
+  std::string_view run = unread_;
+  if (lineEnds_ == LineEnds::kLoneLineFeedsAsCrLf) {
+    if (!loneLineFeeds_) loneLineFeeds_ = std::make_unique<LoneLineFeeds>(unread_.size());
+    run = loneLineFeeds_->next(unread_);
+    runSourceBytes_ = run.size() - loneLineFeeds_->insertedBefore(run.size());
+  } else {
+    unread_ = {};
+    runSourceBytes_ = run.size();
+  }
+  cursor_ = run_ = run.data();
+  end_ = run.data() + run.size();
+  return true;
+}
+
+std::size_t TextReader::bufferedBefore(std::uint64_t sourceOffset) const {
+  const auto left = static_cast<std::size_t>(end_ - cursor_);
+  if (sourceOffset >= offsetAfterBuffered()) return left;
+  const std::uint64_t position = offset();
+  if (sourceOffset <= position) return 0;
+  const auto stored = static_cast<std::size_t>(sourceOffset - runOffset_);
+  const std::size_t index = loneLineFeeds_ ? loneLineFeeds_->indexOfStored(stored) : stored;
+  return index - static_cast<std::size_t>(cursor_ - run_);
 }
 
 std::size_t TextReader::readField(char* into, std::size_t limit) {

@@ -2,7 +2,9 @@
 // Front-to-back text reading with the DOS text-file rules: a line ends at CR
 // (an LF after it is skipped by skipLine, otherwise it is an ordinary
 // character), and a code 26 counts as the end of the file for every operation
-// except readChar, which takes it like any other character.
+// except readChar, which takes it like any other character. A file whose
+// first line end is an LF alone is read with its lone LFs as CR LF
+// (line_ends.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "textio/byte_stream.h"
 #include "textio/file_name.h"
 #include "textio/file_system.h"
+#include "textio/line_ends.h"
 #include "textio/text.h"
 
 namespace orb {
@@ -25,8 +28,10 @@ inline constexpr char kEndOfFileCode = 26;
 class TextReader {
  public:
   void openForReading(FileSystem& files, const FileName& name);
-  // Reads from a source of the caller's, such as the keyboard's lines.
-  void openOnSource(std::unique_ptr<ByteSource> source, std::string_view name);
+  // Reads from a source of the caller's, such as the keyboard's lines; a
+  // source from the middle of a file takes the way of the whole file.
+  void openOnSource(std::unique_ptr<ByteSource> source, std::string_view name,
+                    LineEnds lineEnds = LineEnds::kNotYetSeen);
 
   // The character at the position, moving past it; code 26 at the end of the file.
   char readChar() {
@@ -64,8 +69,17 @@ class TextReader {
   }
   // Moves past `count` of the bytes that buffered() gave.
   void advance(std::size_t count) { cursor_ += count; }
-  // Bytes from the start of the source to the position.
-  std::uint64_t offset() const { return runOffset_ + static_cast<std::uint64_t>(cursor_ - run_); }
+  // The source's bytes from its start to the position: a CR put in before a
+  // lone LF is none of them.
+  std::uint64_t offset() const {
+    const auto inRun = static_cast<std::size_t>(cursor_ - run_);
+    return runOffset_ + (loneLineFeeds_ ? inRun - loneLineFeeds_->insertedBefore(inRun) : inRun);
+  }
+  // The source's offset where the bytes that buffered() gave end.
+  std::uint64_t offsetAfterBuffered() const { return runOffset_ + runSourceBytes_; }
+  // How many of the bytes that buffered() gave lie before the source's
+  // offset `sourceOffset`.
+  std::size_t bufferedBefore(std::uint64_t sourceOffset) const;
 
   // The source's bytes for reading at any offset, whatever the position; null
   // when the source cannot be read so.
@@ -86,9 +100,13 @@ class TextReader {
   std::string name_;
   const char* cursor_ = nullptr;
   const char* end_ = nullptr;
-  const char* run_ = nullptr;  // the start of the current run
-  std::uint64_t runOffset_ = 0;
+  const char* run_ = nullptr;         // the start of the current run
+  std::uint64_t runOffset_ = 0;       // the source's offset of the run's start
+  std::uint64_t runSourceBytes_ = 0;  // the source's bytes that the run holds
   bool ended_ = false;
+  LineEnds lineEnds_ = LineEnds::kNotYetSeen;
+  std::unique_ptr<LoneLineFeeds> loneLineFeeds_;  // for kLoneLineFeedsAsCrLf
+  std::string_view unread_;  // of the source's last run, not yet in a run of ours
 };
 
 }  // namespace orb

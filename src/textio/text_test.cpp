@@ -26,7 +26,6 @@ TEST(Text, JoiningStopsAt255Characters) {
   const LongText joined = joinTexts(long200, std::string(100, 'b'));
   EXPECT_EQ(joined.size(), 255u);
   EXPECT_EQ(joined.view(), long200 + std::string(55, 'b'));
-  EXPECT_EQ(joinTexts("C:\\BBS", "\\mwork", "\\callers.log").view(), "C:\\BBS\\mwork\\callers.log");
 }
 
 TEST(FileName, JoinsWithoutACut) {

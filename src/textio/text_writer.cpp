@@ -4,8 +4,13 @@
 
 namespace orb {
 namespace {
-constexpr std::size_t kHoldLimit = std::size_t{64} * 1024;
-}
+// What a file's writer holds before handing it on; a host with a small data
+// segment (DOS) builds with less.
+#ifndef ORB_WRITER_HOLD_BYTES
+#define ORB_WRITER_HOLD_BYTES 65536
+#endif
+constexpr std::size_t kHoldLimit = ORB_WRITER_HOLD_BYTES;
+}  // namespace
 
 void TextWriter::openForWriting(FileSystem& files, const FileName& name) {
   if (sink_ != nullptr) close();

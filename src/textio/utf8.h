@@ -27,7 +27,6 @@ struct Utf8Decoder {
   Utf8Output feed(unsigned char byte);
   // Forgets a character begun; it gives nothing.
   void reset() { pending = 0; }
-  bool midCharacter() const { return pending > 0; }
 
   // The continuation bytes still to come, the bits so far, and the range the
   // next byte must lie in (narrower after some lead bytes, which is how

@@ -59,7 +59,6 @@ TEST(Utf8Decoder, MalformedBytesGiveOneReplacementEachBrokenPart) {
 TEST(Utf8Decoder, ResetForgetsAHalfCharacter) {
   Utf8Decoder decoder;
   EXPECT_EQ(decoder.feed(0xE2).count, 0u);
-  EXPECT_TRUE(decoder.midCharacter());
   decoder.reset();
   const Utf8Output out = decoder.feed('x');
   ASSERT_EQ(out.count, 1u);

@@ -86,7 +86,7 @@ class BbsDirectory : public ::testing::Test {
   std::string ansFile() const { return display() + "/MyStats.ans"; }
 
   void configure(const std::string& ansiFlag) {
-    writeFile(config(), bbs() + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\n" + ansiFlag + "\r\n");
+    writeFile(config(), testing::defaultConfiguration(bbs(), "MyStats", ansiFlag));
   }
 
   ProgramRun run(std::vector<std::string> arguments, std::string input = "",

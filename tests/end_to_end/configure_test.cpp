@@ -17,7 +17,7 @@ TEST_F(BbsDirectory, ConfigureThroughAPipe) {
   ::unlink(config().c_str());
   const ProgramRun result = run({"c"}, kAnswers, [] { ::umask(002); });
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(readFile(config()), "C:\\TRIBBS\r\nJoe Sysop\r\nThe Orb BBS\r\nBullet8\r\nY\r\n");
+  EXPECT_EQ(readFile(config()), testing::defaultConfiguration("C:\\TRIBBS", "Bullet8"));
   struct stat info {};
   ASSERT_EQ(::stat(config().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0664u);

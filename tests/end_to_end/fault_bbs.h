@@ -29,7 +29,7 @@ class FaultBbs : public ::testing::Test {
     writeLog(
         "*\r\n     01/02/99 13:45  9600    1  Joe Caller\r\n    Downloaded FILE.ZIP\r\n"
         "*\r\n     01/03/99 08:10  2400    2  Ann Other\r\n    Lost carrier\r\n");
-    writeFile(root_ + "/OrbStats.CFG", bbs() + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+    writeFile(root_ + "/OrbStats.CFG", testing::defaultConfiguration(bbs()));
     putOldFiles();
   }
   void TearDown() override { removeTree(root_); }

@@ -118,7 +118,7 @@ std::string misspeltBbs(const std::string& root, const std::string& log) {
   ::mkdir(folder.c_str(), 0777);
   ::mkdir((folder + "/mwork").c_str(), 0777);
   writeFile(folder + "/mwork/callers.log", log);
-  writeFile(root + "/OrbStats.CFG", folder + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+  writeFile(root + "/OrbStats.CFG", testing::defaultConfiguration(folder));
   return folder;
 }
 

@@ -100,7 +100,7 @@ TEST_F(BbsDirectory, AReplacedFileKeepsItsPermissionsAndGroup) {
   const auto strictUmask = [] { ::umask(077); };
   ASSERT_EQ(run({"r"}, "", strictUmask).exitCode, 0);
   ASSERT_EQ(run({"c"}, kAnswers, strictUmask).exitCode, 0);
-  EXPECT_EQ(readFile(config()), "C:\\TRIBBS\r\nJoe Sysop\r\nThe Orb BBS\r\nBullet8\r\nY\r\n");
+  EXPECT_EQ(readFile(config()), testing::defaultConfiguration("C:\\TRIBBS", "Bullet8"));
   for (const std::string& path : {bbsFile(), config()}) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -253,8 +253,7 @@ TEST_P(ANameWithANul, IsRefusedBeforeItIsUsed) {
   } else if (!link.empty()) {
     ::symlink(victim.c_str(), link.c_str());
   }
-  writeFile(config(),
-            bbs() + c.bbsTail + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + c.statsName + "\r\nY\r\n");
+  writeFile(config(), testing::defaultConfiguration(bbs() + c.bbsTail, c.statsName));
   const ProgramRun result = run({"r"});
   EXPECT_EQ(result.exitCode, c.code) << report;
   ASSERT_GE(result.output.size(), report.size()) << report;

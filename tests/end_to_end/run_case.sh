@@ -1,20 +1,30 @@
 #!/bin/sh
-# Runs one case of cases.txt with a built OrbStats, as a SysOp runs it: a
-# scratch BBS, the program's runs in it, what each run shows and leaves.
-#   run_case.sh CASES SOURCE_DIR CASE PROGRAM [EMULATOR]
-# EMULATOR, one command line such as "qemu-aarch64 -L /usr/aarch64-linux-gnu",
-# runs a cross-built PROGRAM; for OrbStats.exe it is wine, and the paths are
-# Z:\..., wine's drive for the Unix root. Without one, ORBSTATS_WRAPPER (such
-# as valgrind) runs the program, as in the gtest runner. Exit 0 passed, 1
-# failed, 77 skipped.
+# Runs one case of cases.txt with a built OrbStats on one host, as a SysOp
+# runs it: a scratch BBS, the program's runs in it, what each run shows and
+# leaves.
+#   run_case.sh CASES SOURCE_DIR CASE HOST PROGRAM [LAUNCHER]
+# HOST names a file of hosts/ that says how the program is started, how a
+# path is spelled for it, and which cases it does not show yet: posix (the
+# program itself, or under ORBSTATS_WRAPPER such as valgrind), qemu (a
+# cross-built ARM program), wine (OrbStats.exe, paths Z:\...). LAUNCHER, one
+# command line such as "qemu-aarch64 -L /usr/aarch64-linux-gnu", starts the
+# program. Exit 0 passed, 1 failed, 77 skipped (pending on the host).
 set -u
 LC_ALL=C
 export LC_ALL
 cases=$1
 source_dir=$(realpath "$2")
 name=$3
-program=$(realpath "$4")
-emulator=${5:-${ORBSTATS_WRAPPER:-}}  # split into words where it is used
+host=$4
+host_program=$(realpath "$5")
+host_launcher=${6:-}
+hosts=$source_dir/tests/end_to_end/hosts
+[ -f "$hosts/$host.sh" ] || { echo "no host \"$host\" in $hosts"; exit 1; }
+. "$hosts/$host.sh"
+. "$source_dir/tests/end_to_end/fixture.sh"
+
+reason=$(host_pending "$name")
+[ -z "$reason" ] || { echo "skipped: pending on $host: $reason"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-case-XXXXXX")
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -22,27 +32,21 @@ dir=$work/dir
 mkdir "$dir"
 failed=0
 
-case $program in
-  *.exe) host=windows ;;
-  *) host=posix ;;
-esac
-# A scratch path as OrbStats.CFG names it on this host.
-host_path() {
-  if [ $host = windows ]; then printf 'Z:%s' "$1" | tr / '\\'; else printf '%s' "$1"; fi
-}
 BBS=$(host_path "$dir/bbs")
 DIR=$(host_path "$dir")
 GONE=$(sh -c 'echo $$')  # a process that has ended
-export BBS DIR GONE
+CFG=$(default_configuration "$BBS"; echo .)
+CFG=${CFG%.}  # kept whole, its last line end too
+export BBS DIR GONE CFG
 
 # The bytes a text of the list stands for: \r, \n, \\ and \xHH are escapes,
-# any other backslash is itself; {BBS}, {DIR} and {GONE} are replaced.
+# any other backslash is itself; {BBS}, {DIR}, {GONE} and {CFG} are replaced.
 expand() {
   printf '%s' "$1" | awk 'BEGIN { RS = "\001" } {
     text = $0; out = ""
     while (text != "") {
       c = substr(text, 1, 1)
-      if (c == "{" && match(text, /^\{(BBS|DIR|GONE)\}/)) {
+      if (c == "{" && match(text, /^\{(BBS|DIR|GONE|CFG)\}/)) {
         out = out ENVIRON[substr(text, 2, RLENGTH - 2)]; text = substr(text, RLENGTH + 1)
       } else if (c == "\\" && substr(text, 2, 1) == "r") {
         out = out "\r"; text = substr(text, 3)
@@ -67,15 +71,35 @@ fail() {
   failed=1
 }
 
-# --- the case's lines, from "case NAME" to the next case -------------------------
+shown() {  # shown FILE: its start, for a report
+  if [ -s "$1" ]; then od -c "$1" | head -20; else echo "(nothing)"; fi
+}
+
+# A run's standard error must be empty unless an errors key about it follows.
+check_no_errors() {
+  if [ "$errors_unchecked" = yes ] && [ -s "$work/err" ]; then
+    line_number=$run_line
+    key=run
+    fail "error output: $(head -c 300 "$work/err")"
+  fi
+  errors_unchecked=no
+}
+
+# --- the case's lines, from "case NAME" to the next case; a line that starts
+# with ">" goes on with the text of the line before it ----------------------------
 block=$work/case
 awk -v name="$name" '
-  /^case[ \t]/ { sub(/^case[ \t]+/, ""); taking = ($0 == name); next }
-  taking { print NR "\t" $0 }' "$cases" > "$block"
+  function flush() { if (held != "") print held; held = "" }
+  /^case[ \t]/ { flush(); sub(/^case[ \t]+/, ""); taking = ($0 == name); next }
+  taking && /^>/ && held != "" { held = held substr($0, 2); next }
+  taking { flush(); held = NR "\t" $0 }
+  END { flush() }' "$cases" > "$block"
 [ -s "$block" ] || { echo "no case \"$name\" in $cases"; exit 1; }
 
 input=/dev/null
 runs=0
+errors_unchecked=no
+run_line=0
 while IFS= read -r numbered; do
   line_number=${numbered%%"	"*}
   line=${numbered#*"	"}
@@ -84,12 +108,7 @@ while IFS= read -r numbered; do
   value=${line#"$key"}
   value=${value#"${value%%[! 	]*}"}  # the blanks after the key
   case $key in
-  pending-on-windows)
-    if [ $host = windows ]; then echo "skipped: pending on Windows: $value"; exit 77; fi ;;
-  bbs)
-    cp -R "$source_dir/examples/bbs" "$dir/bbs"
-    rm -f "$dir/bbs/display/.keep"
-    expand '{BBS}\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n' > "$dir/OrbStats.CFG" ;;
+  bbs) new_bbs "$dir" "$BBS" ;;
   file)
     path=$(expand "${value%%" "*}")
     mkdir -p "$(dirname "$dir/$path")"
@@ -97,6 +116,9 @@ while IFS= read -r numbered; do
   append)
     path=${value%%" "*}
     expand "${value#"$path" }" >> "$dir/$(expand "$path")" ;;
+  lf-line-ends)  # lf-line-ends PATH: its CRs dropped, as a text-mode transfer leaves it
+    path="$dir/$(expand "$value")"
+    tr -d '\r' < "$path" > "$path.lf" && mv "$path.lf" "$path" ;;
   remove) rm -rf "${dir:?}/$(expand "$value")" ;;
   move) mv "$dir/$(expand "${value%%" "*}")" "$dir/$(expand "${value#*" "}")" ;;
   mkdir) mkdir -p "$dir/$(expand "$value")" ;;
@@ -107,31 +129,43 @@ while IFS= read -r numbered; do
     input=$work/input
     expand "$value" > "$input" ;;
   run)
+    check_no_errors
     [ $runs -eq 0 ] && find "$dir" -name '*.tmp' | sort > "$work/set-up.tmp"
     runs=$((runs + 1))
-    # shellcheck disable=SC2086 # the arguments are words
-    (cd "$dir" && $emulator "$program" $value < "$input" > "$work/out" 2> "$work/err")
+    run_line=$line_number
+    [ -f "$work/out" ] && mv "$work/out" "$work/out-before"
+    eval "set -- $value"  # words, with the shell's quotes
+    (cd "$dir" && host_start "$@" < "$input" > "$work/out" 2> "$work/err")
     code=$?
     input=/dev/null
-    [ -s "$work/err" ] && fail "error output: $(head -c 200 "$work/err")" ;;
+    errors_unchecked=yes ;;
   exit)
     [ "$code" -eq "$value" ] || fail "exit code $code" ;;
   output)
     expand "$value" > "$work/expected"
-    cmp -s "$work/out" "$work/expected" || fail "output: $(od -c "$work/out" | head -20)" ;;
+    cmp -s "$work/out" "$work/expected" || fail "output: $(shown "$work/out")" ;;
+  output-as-before)
+    cmp -s "$work/out" "$work/out-before" || fail "output: $(shown "$work/out")" ;;
   output-ends)
     expand "$value" > "$work/expected"
     size=$(wc -c < "$work/expected")
     tail -c "$size" "$work/out" | cmp -s - "$work/expected" \
       || fail "output ends: $(tail -c 300 "$work/out" | od -c | tail -12)" ;;
   output-has)
-    grep -qF -- "$(expand "$value")" "$work/out" || fail "output: $(od -c "$work/out" | head -20)" ;;
+    grep -qF -- "$(expand "$value")" "$work/out" || fail "output: $(shown "$work/out")" ;;
+  errors)
+    errors_unchecked=no
+    expand "$value" > "$work/expected"
+    cmp -s "$work/err" "$work/expected" || fail "error output: $(shown "$work/err")" ;;
+  errors-has)
+    errors_unchecked=no
+    grep -qF -- "$(expand "$value")" "$work/err" || fail "error output: $(shown "$work/err")" ;;
   same)  # same PATH GOLDEN: the bytes of tests/golden/GOLDEN
     cmp -s "$dir/${value%%" "*}" "$source_dir/tests/golden/${value#*" "}" || fail "differs" ;;
   content)
     path=${value%%" "*}
     expand "${value#"$path" }" > "$work/expected"
-    cmp -s "$dir/$path" "$work/expected" || fail "$(od -c "$dir/$path" | head -10)" ;;
+    cmp -s "$dir/$path" "$work/expected" || fail "$(shown "$dir/$path")" ;;
   has)
     path=${value%%" "*}
     grep -qF -- "$(expand "${value#"$path" }")" "$dir/$path" || fail "not in $path" ;;
@@ -148,6 +182,7 @@ while IFS= read -r numbered; do
   *) fail "unknown key" ;;
   esac
 done < "$block"
+check_no_errors
 
 # No temporary file is ever left behind.
 key=end

@@ -17,22 +17,6 @@
 namespace orb::end_to_end {
 namespace {
 
-const std::string kUsage =
-    "\r\n\r\n" + std::string(34, ' ') + "Orb Software\r\n\r\n" + std::string(36, ' ') +
-    "presents\r\n\r\n" + std::string(33, ' ') + "Orb SysOp Stats\r\n\r\n\r\n\r\n" +
-    std::string(21, ' ') + " Please enter <C> to configure OrbStats\r\n" + std::string(21, ' ') +
-    " Pelase enter <R> to run OrbStats.     \r\n\r\n" + std::string(31, ' ') +
-    " Example |  OrbStats c\r\n\r\nThanks for using Orb SysOp Stats!!!!\r\n";
-
-TEST_F(BbsDirectory, UsageScreenForOtherArguments) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"x"}, {"/r"}, {"-c"}, {""}}) {
-    const ProgramRun result = run(arguments);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, kUsage);
-  }
-}
-
 TEST_F(BbsDirectory, RunWritesBothDisplayFilesForY) {
   ::umask(022);
   const ProgramRun result = run({"r"}, "", [] { ::umask(027); });
@@ -61,7 +45,7 @@ TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
   ::rename((drive + "/TRIBBS/mwork").c_str(), (drive + "/TRIBBS/MWORK").c_str());
   ::rename((drive + "/TRIBBS/display").c_str(), (drive + "/TRIBBS/DISPLAY").c_str());
   for (const char* bbsPath : {"C:\\TRIBBS", "c:\\tribbs"}) {
-    writeFile(config(), std::string(bbsPath) + "\r\nJoe Sysop\r\nThe Orb BBS\r\nMyStats\r\nY\r\n");
+    writeFile(config(), testing::defaultConfiguration(bbsPath));
     ProgramOptions options;
     options.directory = root_;
     options.arguments = {"r"};
@@ -158,7 +142,7 @@ TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
 // and the old file stays.
 TEST_F(BbsDirectory, ANameTooLongForTheHostFailsWithItsError) {
   const std::string statsName(252, 'S');  // 256 characters with ".bbs"
-  writeFile(config(), bbs() + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + statsName + "\r\nY\r\n");
+  writeFile(config(), testing::defaultConfiguration(bbs(), statsName));
   writeFile(bbsFile(), "old bulletin");
   const ProgramRun result = run({"r"});
   EXPECT_EQ(result.exitCode, ENAMETOOLONG);

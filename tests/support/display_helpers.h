@@ -1,6 +1,7 @@
 #pragma once
 // The display screen in memory, and its ANSI form read back without colour.
 
+#include <cstddef>
 #include <string>
 
 #include "display/bulletin_layout.h"
@@ -8,6 +9,14 @@
 #include "textio/text_writer.h"
 
 namespace orb::testing {
+
+// Sizes that hold whenever every count fits its field: the ASCII screen is
+// this many bytes besides its three title lines; the ANSI screen adds 209
+// colour sequences of 7 bytes and a last line end.
+inline constexpr std::size_t kAsciiBytesBesideTitles = 2308;
+inline constexpr std::size_t kAnsiColourSequences = 209;
+inline constexpr std::size_t kColourSequenceBytes = 7;
+inline constexpr std::size_t kAnsiExtraBytes = kAnsiColourSequences * kColourSequenceBytes + 2;
 
 inline std::string screenOf(const CallStats& stats, const StatsConfig& config, DisplayKind kind) {
   MemorySink sink;

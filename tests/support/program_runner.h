@@ -71,4 +71,13 @@ bool fileExists(const std::string& path);
 // Names in a directory, sorted.
 std::vector<std::string> listDirectory(const std::string& path);
 
+// The OrbStats.CFG of the end-to-end runs, as `OrbStats c` writes it: a BBS
+// directory, "Joe Sysop" of "The Orb BBS", a bulletin name and the ANSI flag.
+// (tests/end_to_end/fixture.sh writes the same for the scripts.)
+inline std::string defaultConfiguration(const std::string& bbsPath,
+                                        const std::string& statsName = "MyStats",
+                                        const std::string& ansiFlag = "Y") {
+  return bbsPath + "\r\nJoe Sysop\r\nThe Orb BBS\r\n" + statsName + "\r\n" + ansiFlag + "\r\n";
+}
+
 }  // namespace orb::testing

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "memory_streams.h"
 #include "textio/byte_stream.h"
@@ -31,8 +32,31 @@ class OneBufferSource : public ByteSource {
   std::size_t offset_ = 0;
 };
 
+// The same bytes with each LF that has no CR before it as CR LF: how a file
+// whose first line end is an LF reads.
+inline std::string withCrLf(std::string_view bytes) {
+  std::string twin;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) twin += '\r';
+    twin += bytes[i];
+  }
+  return twin;
+}
+
+// The same bytes without a CR: as a text-mode transfer leaves a log.
+inline std::string withoutCr(std::string bytes) {
+  std::erase(bytes, '\r');
+  return bytes;
+}
+
 inline void openReader(TextReader& reader, std::string bytes, std::size_t piece = 0) {
   reader.openOnSource(std::make_unique<MemorySource>(std::move(bytes), piece), "memory");
+}
+// A reader that gives the bytes as they are, whatever their first line end:
+// the bytes a reader's buffer holds once it has read a file.
+inline void openReaderAsStored(TextReader& reader, std::string bytes, std::size_t piece = 0) {
+  reader.openOnSource(std::make_unique<MemorySource>(std::move(bytes), piece), "memory",
+                      LineEnds::kAsStored);
 }
 
 // A screen in memory and a keyboard that types `typed`. With `escapes` the
@@ -43,7 +67,6 @@ class MemoryConsoleDevice : public ConsoleDevice {
       : keyboard_(std::move(typed)), escapes_(escapes), charset_(charset) {}
   ByteSink& screen() override { return screen_; }
   ByteSource& keyboard() override { return keyboard_; }
-  bool showsColours() const override { return escapes_; }
   void setColour(TextColour colour) override {
     if (escapes_) screen_.write(colourSequence(colour));
   }

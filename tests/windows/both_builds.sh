@@ -1,16 +1,14 @@
 #!/bin/sh
 # The POSIX build and OrbStats.exe (under wine) given the same keys on a
-# terminal (tmux) and the same BBS: the same OrbStats.CFG and the same
-# screen width of an answer, the same display files, the same exit codes, and
-# each host's own file attributes kept.
-#   both_builds.sh EMULATOR ORBSTATS.EXE POSIX_ORBSTATS SOURCE_DIR
+# terminal (tmux), where each host reads its own keyboard: the same
+# OrbStats.CFG and the same screen width of an answer, and Ctrl-C ending both
+# alike. (What each build shows through pipes is in tests/end_to_end/cases.txt.)
+#   both_builds.sh EMULATOR ORBSTATS.EXE POSIX_ORBSTATS
 set -u
 absolute() { realpath "$1"; }
 emulator=$(absolute "$1")
 windows_program=$(absolute "$2")
 posix_program=$(absolute "$3")
-source_dir=$(absolute "$4")
-golden=$source_dir/tests/golden
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-both-XXXXXX")
 socket=orbstats-both-$$
 export LC_ALL=C.UTF-8
@@ -29,8 +27,6 @@ check() {  # check WHAT COMMAND...
         echo "FAIL: $what"
     fi
 }
-
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 # The command that runs BUILD (posix or windows) with ARGUMENTS.
 command_of() {  # command_of BUILD ARGUMENTS...
@@ -114,61 +110,6 @@ for build in posix windows; do
     check "Ctrl-C, $build: ^C shown" shown "$build-break" '\^C'
     check "Ctrl-C, $build: no OrbStats.CFG" [ ! -e "$work/break-$build/OrbStats.CFG" ]
 done
-
-# --- the same BBS -----------------------------------------------------------------
-# A temporary file of a killed run three hours old (its process id one that no
-# host gives out), MyStats.bbs a symbolic link to a bulletin kept elsewhere, and
-# MyStats.ans with an attribute of the host's own: hidden on Windows, mode 0640
-# on POSIX.
-stale=.OrbStats-4194308-0.tmp
-for build in posix windows; do
-    dir=$work/bbs-$build
-    mkdir -p "$dir/bulletins"
-    cp -R "$source_dir/examples/bbs" "$dir/bbs"
-    rm -f "$dir/bbs/display/.keep"
-    bbs_path=$dir/bbs
-    [ "$build" = windows ] && bbs_path=$(windows_path "$dir/bbs")
-    printf '%s\r\n' "$bbs_path" "Joe Sysop" "The Orb BBS" MyStats Y > "$dir/OrbStats.CFG"
-    printf 'left behind' > "$dir/bbs/display/$stale"
-    touch -d '3 hours ago' "$dir/bbs/display/$stale"
-    printf 'old bulletin' > "$dir/bulletins/stats.bbs"
-    ln -s ../../bulletins/stats.bbs "$dir/bbs/display/MyStats.bbs"
-    printf 'old ANSI' > "$dir/bbs/display/MyStats.ans"
-done
-chmod 0640 "$work/bbs-posix/bbs/display/MyStats.ans"
-ans_windows=$(windows_path "$work/bbs-windows/bbs/display/MyStats.ans")
-hidden() { "$emulator" cmd /c attrib "$ans_windows" </dev/null | grep -q '^A* *H'; }
-"$emulator" cmd /c attrib +h "$ans_windows" </dev/null >/dev/null
-check "BBS: MyStats.ans hidden to begin with" hidden
-
-for build in posix windows; do
-    start "$build-run" "$build" "$work/bbs-$build" r
-    check "BBS, $build: the run ends" ended "$work/bbs-$build"
-    dir=$work/bbs-$build/bbs/display
-    check "BBS, $build: exit 0" [ "$(cat "$work/bbs-$build/exit-code")" = 0 ]
-    check "BBS, $build: the stale temporary file is removed" [ ! -e "$dir/$stale" ]
-    check "BBS, $build: MyStats.bbs is still the link" [ -L "$dir/MyStats.bbs" ]
-    check "BBS, $build: the bulletin written through it" \
-        cmp -s "$work/bbs-$build/bulletins/stats.bbs" "$golden/sample.bbs"
-    check "BBS, $build: MyStats.ans" cmp -s "$dir/MyStats.ans" "$golden/sample.ans"
-    check "BBS, $build: nothing else left" \
-        [ "$(ls -A "$dir" | tr '\n' ' ')" = "MyStats.ans MyStats.bbs " ]
-done
-check "BBS, posix: MyStats.ans keeps its mode" \
-    [ "$(stat -c %a "$work/bbs-posix/bbs/display/MyStats.ans")" = 640 ]
-check "BBS, windows: MyStats.ans stays hidden" hidden
-
-# An OrbStats.CFG with LF line ends is one line: a BBS directory that does not exist.
-for build in posix windows; do
-    dir=$work/lf-$build
-    mkdir -p "$dir"
-    printf 'C:\\TRIBBS\nJoe Sysop\nThe Orb BBS\nMyStats\nY\n' > "$dir/OrbStats.CFG"
-    start "$build-lf" "$build" "$dir" r
-    check "LF-only OrbStats.CFG, $build: the run ends" ended "$dir"
-done
-check "LF-only OrbStats.CFG: exit 3 on POSIX" [ "$(cat "$work/lf-posix/exit-code")" = 3 ]
-check "LF-only OrbStats.CFG: the same exit code" \
-    [ "$(cat "$work/lf-posix/exit-code")" = "$(cat "$work/lf-windows/exit-code")" ]
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -86,7 +86,6 @@ class WindowsConsoleTest : public ::testing::Test {
 TEST_F(WindowsConsoleTest, ColoursBecomeCellAttributesAndTheStartingOneComesBack) {
   {
     WindowsConsole device(keyboard_.get(), screen_.get(), VirtualTerminal::kNever);
-    ASSERT_TRUE(device.showsColours());
     Console console;
     openConsole(console, device);
     const struct Step {
@@ -170,13 +169,31 @@ TEST_F(WindowsConsoleTest, LookingForVirtualTerminalProcessingLeavesNoTrace) {
   EXPECT_EQ(cell(before.X + 1, before.Y).glyph, L' ');
 }
 
-TEST_F(WindowsConsoleTest, NoColorMeansNoEscapes) {
+// NO_COLOR set: a colour changes no cell and writes no escape, which a
+// console without escapes would show as characters. Set but empty, it counts
+// as not set.
+TEST_F(WindowsConsoleTest, NoColorMeansNoColours) {
   ::SetEnvironmentVariableW(L"NO_COLOR", L"1");
-  const WindowsConsole quiet(keyboard_.get(), screen_.get(), VirtualTerminal::kWhereItWorks);
-  EXPECT_FALSE(quiet.showsColours());
+  {
+    WindowsConsole quiet(keyboard_.get(), screen_.get(), VirtualTerminal::kWhereItWorks);
+    Console console;
+    openConsole(console, quiet);
+    setTextColour(console, 12);
+    console.output.writeText("A", 0);
+    EXPECT_EQ(cell(0, 0).glyph, L'A');
+    EXPECT_EQ(cell(0, 0).attribute, kStartingAttribute);
+    EXPECT_EQ(cursor().X, 1);
+  }
   ::SetEnvironmentVariableW(L"NO_COLOR", L"");
-  const WindowsConsole empty(keyboard_.get(), screen_.get(), VirtualTerminal::kWhereItWorks);
-  EXPECT_TRUE(empty.showsColours());
+  {
+    WindowsConsole empty(keyboard_.get(), screen_.get(), VirtualTerminal::kNever);
+    Console console;
+    openConsole(console, empty);
+    setTextColour(console, 12);
+    console.output.writeText("B", 0);
+    EXPECT_EQ(cell(1, 0).glyph, L'B');
+    EXPECT_EQ(cell(1, 0).attribute, 0x1C);
+  }
   ::SetEnvironmentVariableW(L"NO_COLOR", nullptr);
 }
 

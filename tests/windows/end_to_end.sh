@@ -1,8 +1,10 @@
 #!/bin/sh
-# OrbStats.exe under wine, beside the cases every host shares
-# (tests/end_to_end/cases.txt): with a POSIX build given, the same runs by it
-# must give the same bytes; and what only Windows shows, a read-only file and
-# Ctrl-C, with BBS directories named by drive letter (wine's Z: is the Unix root).
+# What only OrbStats.exe under wine shows, beside the cases every host shares
+# (tests/end_to_end/cases.txt): a read-only display file, a hidden one, Ctrl-C
+# through a pipe and on a console, with BBS directories named by drive letter
+# (wine's Z: is the Unix root); and, with a POSIX build and the log generator
+# given, the display files of both builds the same bytes on a long generated
+# log, which the Windows build scans in pieces on several threads.
 #   end_to_end.sh EMULATOR ORBSTATS.EXE SOURCE_DIR [POSIX_ORBSTATS [LOG_GENERATOR]]
 set -u
 absolute() { [ -z "$1" ] || realpath "$1"; }
@@ -11,6 +13,7 @@ program=$(absolute "$2")
 source_dir=$(absolute "$3")
 posix_program=$(absolute "${4:-}")
 log_generator=$(absolute "${5:-}")
+. "$source_dir/tests/end_to_end/fixture.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-windows-XXXXXX")
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 passed=0
@@ -29,18 +32,9 @@ check() {  # check WHAT COMMAND...
 
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-# A scratch directory with a copy of the sample BBS in it.
-new_bbs() {
-    dir=$work/$1
-    mkdir -p "$dir"
-    cp -R "$source_dir/examples/bbs" "$dir/bbs"
-    rm -f "$dir/bbs/display/.keep"
-}
-
-# Writes OrbStats.CFG as the configure dialog does; the BBS directory by drive letter.
-configure() {  # configure DIR [BBS_PATH]
-    printf '%s\r\n' "${2:-$(windows_path "$1/bbs")}" "Joe Sysop" "The Orb BBS" MyStats Y \
-        > "$1/OrbStats.CFG"
+# A scratch directory NAME with the fixture BBS, named by drive letter.
+new_windows_bbs() {  # new_windows_bbs NAME
+    new_bbs "$work/$1" "$(windows_path "$work/$1/bbs")"
 }
 
 # Runs OrbStats.exe in DIR; its output in DIR.out, its error output in DIR.err.
@@ -64,54 +58,27 @@ no_temporary_files() {
     ! has_temporary_files "$@"
 }
 
-# --- the same bytes as the POSIX build -----------------------------------------
-# (What each build shows and leaves, the same on both, is in tests/end_to_end/cases.txt.)
-if [ -n "$posix_program" ]; then
-    posix_run() {  # posix_run DIR ARGUMENTS... (standard input is the caller's)
-        dir=$1
-        shift
-        (cd "$dir" && "$posix_program" "$@" > "$dir.out" 2> "$dir.err")
-    }
-    new_bbs windows
-    new_bbs posix
-    answers() { printf '%s\r\n' "$1" "Joe Sysop" "The Orb BBS" y MyStats y; }
-    answers "$(windows_path "$work/windows/bbs")" | run "$work/windows" c
-    answers "$work/posix/bbs" | posix_run "$work/posix" c
-    check "POSIX: the same configure dialog" cmp -s "$work/posix.out" "$work/windows.out"
-    run "$work/windows" r < /dev/null
-    posix_run "$work/posix" r < /dev/null
-    check "POSIX: the same console output" cmp -s "$work/posix.out" "$work/windows.out"
-    for kind in bbs ans; do
-        check "POSIX: the same .$kind" \
-            cmp -s "$work/posix/bbs/display/MyStats.$kind" "$work/windows/bbs/display/MyStats.$kind"
+# --- a long log, the same bytes as the POSIX build ----------------------------------
+if [ -n "$posix_program" ] && [ -n "$log_generator" ]; then
+    new_windows_bbs long-windows
+    new_bbs "$work/long-posix" "$work/long-posix/bbs"
+    for build in windows posix; do
+        "$log_generator" 4M 14 > "$work/long-$build/bbs/mwork/callers.log"
     done
-    run "$work/windows" < /dev/null
-    posix_run "$work/posix" < /dev/null
-    check "POSIX: the same usage screen" cmp -s "$work/posix.out" "$work/windows.out"
-
-    if [ -n "$log_generator" ]; then
-        for build in windows posix; do
-            new_bbs "long-$build"
-            "$log_generator" 4M 14 > "$work/long-$build/bbs/mwork/callers.log"
-        done
-        configure "$work/long-windows"
-        configure "$work/long-posix" "$work/long-posix/bbs"
-        run "$work/long-windows" r < /dev/null
-        check "long log: exit 0" [ $? -eq 0 ]
-        posix_run "$work/long-posix" r < /dev/null
-        check "long log: the same console output" cmp -s "$work/long-posix.out" "$work/long-windows.out"
-        for kind in bbs ans; do
-            check "long log: the same .$kind" cmp -s "$work/long-posix/bbs/display/MyStats.$kind" \
-                "$work/long-windows/bbs/display/MyStats.$kind"
-        done
-    fi
+    run "$work/long-windows" r < /dev/null
+    check "long log: exit 0" [ $? -eq 0 ]
+    (cd "$work/long-posix" && "$posix_program" r < /dev/null > "$work/long-posix.out" 2> "$work/long-posix.err")
+    check "long log: the same console output" cmp -s "$work/long-posix.out" "$work/long-windows.out"
+    for kind in bbs ans; do
+        check "long log: the same .$kind" cmp -s "$work/long-posix/bbs/display/MyStats.$kind" \
+            "$work/long-windows/bbs/display/MyStats.$kind"
+    done
 fi
 
 # --- what only Windows shows ------------------------------------------------------
 # Wine, run as root, would write over a read-only file; Windows would not,
 # and neither does OrbStats.exe.
-new_bbs readonly
-configure "$work/readonly"
+new_windows_bbs readonly
 printf 'old bulletin' > "$work/readonly/bbs/display/MyStats.bbs"
 chmod 0444 "$work/readonly/bbs/display/MyStats.bbs"
 run "$work/readonly" r < /dev/null
@@ -121,9 +88,20 @@ check "read-only display file: kept" [ "$(cat "$work/readonly/bbs/display/MyStat
 check "read-only display file: no temporary file" no_temporary_files "$work/readonly"
 
 
+# --- a hidden display file stays hidden -------------------------------------------
+new_windows_bbs hidden
+printf 'old ANSI' > "$work/hidden/bbs/display/MyStats.ans"
+ans_windows=$(windows_path "$work/hidden/bbs/display/MyStats.ans")
+hidden() { "$emulator" cmd /c attrib "$ans_windows" </dev/null | grep -q '^A* *H'; }
+"$emulator" cmd /c attrib +h "$ans_windows" </dev/null >/dev/null
+check "hidden display file: hidden to begin with" hidden
+run "$work/hidden" r < /dev/null
+check "hidden display file: exit 0" [ $? -eq 0 ]
+check "hidden display file: written" cmp -s "$work/hidden/bbs/display/MyStats.ans" "$source_dir/tests/golden/sample.ans"
+check "hidden display file: stays hidden" hidden
+
 # --- Ctrl-C while the dialog waits, its new OrbStats.CFG half written ------------
-new_bbs break
-configure "$work/break"
+new_windows_bbs break
 cp "$work/break/OrbStats.CFG" "$work/old.cfg"
 mkfifo "$work/keys"
 exec 3<> "$work/keys"
@@ -145,8 +123,7 @@ check "Ctrl-C: temporary file removed" no_temporary_files "$work/break"
 
 # --- Ctrl-C typed on a console (wine gives one on a terminal) ---------------------
 # The console's bytes are wine's and not compared; what counts is what is left.
-new_bbs typed
-configure "$work/typed"
+new_windows_bbs typed
 cp "$work/typed/OrbStats.CFG" "$work/old.cfg"
 mkfifo "$work/typing"
 exec 3<> "$work/typing"

@@ -73,7 +73,6 @@ class StandardConsole : public ConsoleDevice {
   ByteSource& keyboard() override {
     return terminalKeyboard_ ? *terminalKeyboard_ : static_cast<ByteSource&>(input_);
   }
-  bool showsColours() const override { return escapes_; }
   void setColour(TextColour colour) override {
     if (escapes_) output_.write(colourSequence(colour));
   }

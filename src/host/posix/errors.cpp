@@ -6,10 +6,8 @@
 
 #include "host/posix/host_path.h"
 #include "host/posix/retry_interrupted.h"
-#include "textio/failure.h"
 
 namespace orb {
-namespace {
 
 bool parentDirectoryExists(const std::string& hostPath) {
   const std::string parent = hostDirectoryOf(hostPath);
@@ -17,8 +15,6 @@ bool parentDirectoryExists(const std::string& hostPath) {
   return retryInterrupted([&] { return ::stat(parent.c_str(), &info); }) == 0 &&
          S_ISDIR(info.st_mode);
 }
-
-}  // namespace
 
 HostError hostErrorOf(int error) {
   switch (error) {
@@ -43,16 +39,6 @@ HostError hostErrorOf(int error) {
     default:
       return {HostErrorKind::kOther, error};
   }
-}
-
-int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
-  return failureCodeOf(hostErrorOf(error), direction,
-                       [&] { return parentDirectoryExists(hostPath); });
-}
-
-void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
-                       std::string_view operation, std::string_view shownName) {
-  fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
 }
 
 }  // namespace orb

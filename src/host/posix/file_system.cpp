@@ -11,9 +11,10 @@
 #include "host/interrupts.h"
 #include "host/posix/atomic_file.h"
 #include "host/posix/host_path.h"
-#include "host/posix/random_access_file.h"
+#include "host/posix/random_access_state.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
+#include "host/random_access_file.h"
 
 namespace orb {
 namespace {
@@ -30,8 +31,9 @@ class HostFileSource : public ByteSource {
         hostPath_(std::move(hostPath)),
         shownName_(shownName),
         buffer_(new char[kReadBufferSize]),
-        randomAccess_(descriptor_.get(), hostPath_, shownName_),
-        regularFile_(regularFile) {}
+        randomAccess_(std::make_unique<RandomAccessFile::State>(
+                          RandomAccessFile::State{descriptor_.get(), regularFile}),
+                      hostPath_, shownName_) {}
 
   std::string_view next() override {
     const ssize_t n =
@@ -42,7 +44,7 @@ class HostFileSource : public ByteSource {
 
   // A pipe or a device is read front to back only.
   const RandomAccessSource* randomAccess() const override {
-    return regularFile_ ? &randomAccess_ : nullptr;
+    return randomAccess_.valid() ? &randomAccess_ : nullptr;
   }
 
  private:
@@ -51,7 +53,6 @@ class HostFileSource : public ByteSource {
   std::string shownName_;
   std::unique_ptr<char[]> buffer_;
   RandomAccessFile randomAccess_;  // on the same descriptor: pread leaves its offset alone
-  bool regularFile_;
 };
 
 class HostFileSystem : public FileSystem {

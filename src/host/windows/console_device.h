@@ -45,7 +45,6 @@ class WindowsConsole : public ConsoleDevice {
 
   ByteSink& screen() override;
   ByteSource& keyboard() override;
-  bool showsColours() const override { return state_.colours; }
   void setColour(TextColour colour) override;
   void clearScreen() override;
   void resetColours() noexcept override;

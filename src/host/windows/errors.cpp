@@ -3,18 +3,13 @@
 #include <windows.h>
 
 #include "host/windows/host_path.h"
-#include "textio/failure.h"
 
 namespace orb {
-
-namespace {
 
 bool parentDirectoryExists(const std::string& hostPath) {
   const DWORD attributes = ::GetFileAttributesW(win32PathOf(hostDirectoryOf(hostPath)).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-}  // namespace
 
 // The Windows error numbers are the DOS ones: 2, 3, 4 and 5 mean what the
 // failure codes mean, and the device errors keep DOS's order, so that a
@@ -45,16 +40,6 @@ HostError hostErrorOf(int error) {
     return {HostErrorKind::kDeviceError, error - ERROR_WRITE_PROTECT};
   }
   return {HostErrorKind::kOther, error};
-}
-
-int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
-  return failureCodeOf(hostErrorOf(error), direction,
-                       [&] { return parentDirectoryExists(hostPath); });
-}
-
-void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
-                       std::string_view operation, std::string_view shownName) {
-  fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
 }
 
 }  // namespace orb

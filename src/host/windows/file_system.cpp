@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "host/interrupts.h"
+#include "host/random_access_file.h"
 #include "host/windows/atomic_file.h"
 #include "host/windows/host_path.h"
 #include "host/windows/last_error.h"
-#include "host/windows/random_access_file.h"
+#include "host/windows/random_access_state.h"
 #include "host/windows/unique_handle.h"
 
 namespace orb {
@@ -25,7 +26,8 @@ class HostFileSource : public ByteSource {
         hostPath_(std::move(hostPath)),
         shownName_(shownName),
         buffer_(new char[kReadBufferSize]),
-        randomAccess_(file_.get(), hostPath_, shownName_) {}
+        randomAccess_(std::make_unique<RandomAccessFile::State>(file_.get()), hostPath_,
+                      shownName_) {}
 
   std::string_view next() override {
     DWORD got = 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/windows/unique_handle.h"
-#include "host/windows/wide_text.h"
+#include "textio/cp437.h"
 #include "textio/failure.h"
 
 namespace orb {
@@ -83,7 +83,8 @@ class WindowsFiles : public ::testing::Test {
 
   // The program's name of a file in the scratch directory, in CP437.
   std::string dosName(const std::wstring& relative) const {
-    return cp437OfWide((dir_ / relative).wstring());
+    const std::wstring wide = (dir_ / relative).wstring();
+    return cp437OfUtf16(std::u16string(wide.begin(), wide.end()));
   }
   fs::path at(const std::wstring& relative) const { return dir_ / relative; }
 

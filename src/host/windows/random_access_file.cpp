@@ -1,10 +1,11 @@
-#include "host/windows/random_access_file.h"
+#include "host/random_access_file.h"
 
 #include <algorithm>
 #include <bit>
 #include <thread>
 
 #include "host/windows/last_error.h"
+#include "host/windows/random_access_state.h"
 
 namespace orb {
 namespace {
@@ -18,48 +19,57 @@ HANDLE openAgain(HANDLE file) {
 
 }  // namespace
 
-RandomAccessFile::RandomAccessFile(HANDLE file, std::string hostPath, std::string_view shownName)
-    : file_(file), hostPath_(std::move(hostPath)), shownName_(shownName) {
-  if (::GetFileType(file) == FILE_TYPE_DISK) handles_[0].reset(openAgain(file));
+RandomAccessFile::State::State(HANDLE file) : file(file) {
+  if (::GetFileType(file) == FILE_TYPE_DISK) handles[0].reset(openAgain(file));
+}
+
+RandomAccessFile::RandomAccessFile(std::unique_ptr<State> state, std::string hostPath,
+                                   std::string_view shownName)
+    : state_(std::move(state)), hostPath_(std::move(hostPath)), shownName_(shownName) {}
+
+RandomAccessFile::~RandomAccessFile() = default;
+
+bool RandomAccessFile::valid() const {
+  return state_->handles[0].valid();
 }
 
 std::uint64_t RandomAccessFile::size() const {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(handles_[0].get(), &size)) {
+  if (!::GetFileSizeEx(state_->handles[0].get(), &size)) {
     failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
   }
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-int RandomAccessFile::takeHandle() const {
+int RandomAccessFile::State::takeHandle() {
   for (;;) {
-    std::uint64_t busy = busy_.load(std::memory_order_acquire);
-    if (busy == ~std::uint64_t{0}) {
+    std::uint64_t now = busy.load(std::memory_order_acquire);
+    if (now == ~std::uint64_t{0}) {
       std::this_thread::yield();
       continue;
     }
-    const int slot = std::countr_one(busy);
-    if (busy_.compare_exchange_weak(busy, busy | std::uint64_t{1} << slot,
-                                    std::memory_order_acq_rel)) {
+    const int slot = std::countr_one(now);
+    if (busy.compare_exchange_weak(now, now | std::uint64_t{1} << slot,
+                                   std::memory_order_acq_rel)) {
       return slot;
     }
   }
 }
 
-void RandomAccessFile::giveBack(int slot) const {
-  busy_.fetch_and(~(std::uint64_t{1} << slot), std::memory_order_release);
+void RandomAccessFile::State::giveBack(int slot) {
+  busy.fetch_and(~(std::uint64_t{1} << slot), std::memory_order_release);
 }
 
 std::size_t RandomAccessFile::readAt(std::uint64_t offset, char* into, std::size_t count) const {
-  const int slot = takeHandle();
+  const int slot = state_->takeHandle();
   struct GiveBack {
-    const RandomAccessFile& file;
+    State& state;
     int slot;
-    ~GiveBack() { file.giveBack(slot); }
-  } giveBack{*this, slot};
-  UniqueHandle& handle = handles_[slot];
+    ~GiveBack() { state.giveBack(slot); }
+  } giveBack{*state_, slot};
+  UniqueHandle& handle = state_->handles[slot];
   if (!handle.valid()) {
-    handle.reset(openAgain(file_));
+    handle.reset(openAgain(state_->file));
     if (!handle.valid()) failFromLastError(IoDirection::kRead, hostPath_, "read", shownName_);
   }
   // The handle is this thread's alone until it is given back, so its own

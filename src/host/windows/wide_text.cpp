@@ -12,11 +12,6 @@ std::wstring wideOfCp437(std::string_view text) {
   return {utf16.begin(), utf16.end()};
 }
 
-std::string cp437OfWide(std::wstring_view text) {
-  const std::u16string utf16(text.begin(), text.end());
-  return cp437OfUtf16(utf16);
-}
-
 std::wstring utf16OfUtf8(std::string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());

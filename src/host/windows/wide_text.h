@@ -8,10 +8,9 @@
 
 namespace orb {
 
-// utf16OfCp437 and cp437OfUtf16 of textio/cp437.h, in the wide characters of
-// the Win32 calls (16 bits on Windows).
+// utf16OfCp437 of textio/cp437.h, in the wide characters of the Win32 calls
+// (16 bits on Windows).
 std::wstring wideOfCp437(std::string_view text);
-std::string cp437OfWide(std::wstring_view text);
 
 std::wstring utf16OfUtf8(std::string_view text);
 std::string utf8OfUtf16(std::wstring_view text);

@@ -9,7 +9,6 @@ namespace {
 
 TEST(WideText, Cp437AsWin32sWideCharacters) {
   EXPECT_EQ(wideOfCp437("a\x81\xC9"), L"a\u00FC\u2554");
-  EXPECT_EQ(cp437OfWide(L"a\u00FC\u2554\u20AC"), "a\x81\xC9?");
 }
 
 TEST(WideText, Utf8BothWays) {

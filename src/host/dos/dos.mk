@@ -1,0 +1,49 @@
+# ORBSTATS.EXE: the rules of src/ and the DOS host, compiled by gcc as 16-bit
+# code for a 386 (-m16), linked by orbstats.ld and given an MZ header by
+# write_exe.sh. Included by the Makefile; DOS_BUILD is the build folder.
+DOS_BUILD ?= build-dos
+DOS_HOST = src/host/dos
+DOS_CXX ?= g++
+DOS_ARENA_BYTES ?= 16384
+# The hold of a file's TextWriter, which has the whole data segment otherwise.
+DOS_WRITER_HOLD_BYTES ?= 2048
+
+DOS_RULE_SOURCES := $(filter-out %_test.cpp src/log/parallel_scan.cpp, \
+  $(wildcard src/app/*.cpp src/config/*.cpp src/display/*.cpp src/log/*.cpp src/textio/*.cpp))
+DOS_HOST_SOURCES := $(filter-out %_test.cpp, $(wildcard src/host/*.cpp $(DOS_HOST)/*.cpp))
+DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_HOST_SOURCES)) \
+  $(DOS_BUILD)/obj/$(DOS_HOST)/start.o
+
+# Real-mode code for a 386; no exception tables, no run-time type data, no
+# library of the host. -fexceptions while fail() still throws: a throw ends
+# the run where it happens (thrown_failure.cpp).
+DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 -Os -ffreestanding -fexceptions -fno-rtti \
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector \
+  -fno-threadsafe-statics -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
+  -Wall -Wextra -Wpedantic -Isrc -DORB_PORTABLE \
+  -DORB_DOS_ARENA_BYTES=$(DOS_ARENA_BYTES) -DORB_WRITER_HOLD_BYTES=$(DOS_WRITER_HOLD_BYTES) \
+  $(DOS_EXTRA_FLAGS)
+DOS_LDFLAGS = -m elf_i386 --gc-sections --no-check-sections -nostdlib -T $(DOS_HOST)/orbstats.ld
+
+$(DOS_BUILD)/obj/%.o: %.cpp
+	@mkdir -p $(dir $@)
+	@echo "  DOS CXX $<"
+	@$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
+
+$(DOS_BUILD)/obj/%.o: %.S
+	@mkdir -p $(dir $@)
+	@echo "  DOS AS  $<"
+	@$(DOS_CXX) -m16 -march=i386 -c $< -o $@
+
+$(DOS_BUILD)/ORBSTATS.ELF: $(DOS_OBJECTS) $(DOS_HOST)/orbstats.ld
+	@echo "  DOS LD  $@"
+	@ld $(DOS_LDFLAGS) -Map $(DOS_BUILD)/ORBSTATS.MAP -o $@ $(DOS_OBJECTS)
+
+$(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh
+	@objcopy -O binary $< $(DOS_BUILD)/ORBSTATS.BIN
+	@sh $(DOS_HOST)/write_exe.sh $< $(DOS_BUILD)/ORBSTATS.BIN $@
+	@sym() { echo $$((0x$$(nm $< | awk -v n=$$1 '$$3 == n { print $$1 }'))); }; \
+	  echo "$@: $$(wc -c < $@) bytes: code $$(sym __code_bytes), data $$(sym __data_bytes)," \
+	    "bss $$(($$(sym __bss_end) - $$(sym __bss_start))) (arena $(DOS_ARENA_BYTES)), stack top $$(sym __stack_top)"
+
+-include $(DOS_OBJECTS:.o=.d)

@@ -1,0 +1,233 @@
+// The DOS program's run-time: start-up after start.S, the exit, the memory
+// arena behind operator new and the C++ run-time's hooks.
+
+#include "host/dos/dos_runtime.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "host/dos/dos_calls.h"
+#include "textio/failure.h"
+
+extern "C" {
+// Filled by start.S.
+std::uint16_t dosPspSegment;
+unsigned char dosCommandTailLength;
+char dosCommandTail[128];
+// main's arguments, made by dosPrepare.
+int dosArgc;
+char* dosArgv[3];
+
+using Constructor = void (*)();
+extern Constructor __init_array_start[];
+extern Constructor __init_array_end[];
+}
+
+namespace orb::dos {
+namespace {
+
+char programName[] = "ORBSTATS";
+char firstArgument[128];
+
+void writeDollarText(const char* text) {
+  Registers r;
+  r.ax = 0x0900;
+  r.dx = offsetOf(text);
+  callDos(r);
+}
+
+// The first word of the command tail, the one argument the program reads.
+void takeFirstArgument() {
+  std::size_t length = dosCommandTailLength < sizeof dosCommandTail ? dosCommandTailLength : 127;
+  std::size_t at = 0;
+  while (at < length && (dosCommandTail[at] == ' ' || dosCommandTail[at] == '\t')) ++at;
+  std::size_t end = at;
+  while (end < length && dosCommandTail[end] != ' ' && dosCommandTail[end] != '\t' &&
+         dosCommandTail[end] != '\r') {
+    ++end;
+  }
+  std::memcpy(firstArgument, dosCommandTail + at, end - at);
+  firstArgument[end - at] = '\0';
+  dosArgv[0] = programName;
+  dosArgc = 1;
+  if (end > at) {
+    dosArgv[1] = firstArgument;
+    dosArgc = 2;
+  }
+}
+
+// The arena: blocks one after the other, each behind a header with its size
+// and whether it is in use; freed neighbours are joined when searched.
+constexpr std::size_t kArenaBytes = ORB_DOS_ARENA_BYTES;
+alignas(8) unsigned char arena[kArenaBytes];
+std::size_t arenaUsedEnd = 0;
+std::size_t arenaHighWater = 0;
+
+struct BlockHeader {
+  std::uint32_t bytes;  // of the block, header included
+  std::uint32_t inUse;
+};
+constexpr std::size_t kHeaderBytes = sizeof(BlockHeader);
+
+BlockHeader* blockAt(std::size_t offset) {
+  return reinterpret_cast<BlockHeader*>(arena + offset);
+}
+
+void* allocate(std::size_t size) {
+  const std::size_t needed = (size + kHeaderBytes + 7) & ~std::size_t{7};
+  for (std::size_t at = 0; at < arenaUsedEnd;) {
+    BlockHeader* block = blockAt(at);
+    if (block->inUse == 0) {
+      while (at + block->bytes < arenaUsedEnd && blockAt(at + block->bytes)->inUse == 0) {
+        block->bytes += blockAt(at + block->bytes)->bytes;
+      }
+      if (at + block->bytes == arenaUsedEnd) {
+        arenaUsedEnd = at;  // the free tail is given back to the untouched part
+        break;
+      }
+      if (block->bytes >= needed) {
+        if (block->bytes - needed >= kHeaderBytes + 8) {
+          BlockHeader* rest = blockAt(at + needed);
+          rest->bytes = block->bytes - needed;
+          rest->inUse = 0;
+          block->bytes = needed;
+        }
+        block->inUse = 1;
+        return block + 1;
+      }
+    }
+    at += block->bytes;
+  }
+  if (needed > kArenaBytes - arenaUsedEnd) return nullptr;
+  BlockHeader* block = blockAt(arenaUsedEnd);
+  block->bytes = needed;
+  block->inUse = 1;
+  arenaUsedEnd += needed;
+  if (arenaUsedEnd > arenaHighWater) arenaHighWater = arenaUsedEnd;
+  return block + 1;
+}
+
+void release(void* pointer) {
+  if (pointer == nullptr) return;
+  (static_cast<BlockHeader*>(pointer) - 1)->inUse = 0;
+}
+
+[[noreturn]] void outOfMemory() {
+  endFailedRun(kOutOfMemory, "Runtime error 203 at allocate memory.");
+}
+
+}  // namespace
+
+std::size_t arenaPeak() {
+  return arenaHighWater;
+}
+
+[[noreturn]] void endProgram(int code) {
+  dosRestoreHandlers();
+  Registers r;
+  r.ax = static_cast<std::uint16_t>(0x4c00 | (code & 0xff));
+  callDos(r);
+  for (;;) {
+  }
+}
+
+}  // namespace orb::dos
+
+extern "C" {
+
+// Before main: DOS 3.3 or later (the commit call), the constructors of the
+// program's statics, main's arguments.
+void dosPrepare() {
+  orb::dos::Registers version;
+  version.ax = 0x3000;
+  orb::dos::callDos(version);
+  const unsigned major = version.ax & 0xff, minor = version.ax >> 8;
+  if (major < 3 || (major == 3 && minor < 30)) {
+    orb::dos::writeDollarText("OrbStats needs DOS 3.3 or later.\r\n$");
+    orb::dos::endProgram(1);
+  }
+  for (Constructor* constructor = __init_array_start; constructor != __init_array_end;
+       ++constructor) {
+    (*constructor)();
+  }
+  orb::dos::takeFirstArgument();
+}
+
+[[noreturn]] void dosExit(int code) {
+#ifdef ORB_DOS_ARENA_REPORT
+  char digits[12];
+  std::size_t n = orb::dos::arenaPeak(), at = sizeof digits - 1;
+  digits[at] = '$';
+  do {
+    digits[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 && at > 0);
+  orb::dos::writeDollarText("arena peak $");
+  orb::dos::writeDollarText(digits + at);
+  orb::dos::writeDollarText("\r\n$");
+#endif
+  orb::dos::endProgram(code);
+}
+
+// The C++ run-time's hooks: statics are never destroyed (DOS frees the
+// memory), a pure virtual call is a fault of the program.
+void* __dso_handle = nullptr;
+int __cxa_atexit(void (*)(void*), void*, void*) {
+  return 0;
+}
+[[noreturn]] void __cxa_throw_bad_array_new_length() {
+  orb::dos::outOfMemory();
+}
+[[noreturn]] void __cxa_pure_virtual() {
+  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+}
+
+}  // extern "C"
+
+void* operator new(std::size_t size) {
+  void* block = orb::dos::allocate(size);
+  if (block == nullptr) orb::dos::outOfMemory();
+  return block;
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return orb::dos::allocate(size);
+}
+void operator delete(void* pointer) noexcept {
+  orb::dos::release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  orb::dos::release(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+  orb::dos::release(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+  orb::dos::release(pointer);
+}
+
+// What libstdc++'s headers call where they would throw: the program never
+// asks for more than a string can hold, so each is a fault of the program.
+namespace std {
+[[noreturn]] void __throw_bad_alloc() {
+  orb::dos::outOfMemory();
+}
+[[noreturn]] void __throw_bad_array_new_length() {
+  orb::dos::outOfMemory();
+}
+[[noreturn]] void __throw_length_error(const char*) {
+  orb::dos::outOfMemory();
+}
+[[noreturn]] void __throw_logic_error(const char*) {
+  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+}
+[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {
+  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+}
+[[noreturn]] void __throw_bad_function_call() {
+  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+}
+}  // namespace std

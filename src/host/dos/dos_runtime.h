@@ -1,0 +1,25 @@
+#pragma once
+// What the DOS host's own start-up and run-time give the rest of it: the end
+// of the program and the arena that operator new takes memory from.
+
+#include <cstddef>
+#include <string_view>
+
+namespace orb::dos {
+
+// The interrupt vectors back, then INT 21h 4Ch with `code`.
+[[noreturn]] void endProgram(int code);
+
+// Ends a run that failed: the temporary files removed, `report` and a line
+// end on the screen, its colours back, exit code `code` (interrupts.cpp).
+[[noreturn]] void endFailedRun(int code, std::string_view report);
+
+// Ctrl-Break pressed (INT 1Bh) or Ctrl-C typed ends the run as the
+// interrupt rule says, unless Ctrl-C is held back (interrupts.cpp).
+void endIfBreakPressed();
+[[noreturn]] void endAfterBreak();
+
+// The most bytes of the arena that were ever in use at once.
+std::size_t arenaPeak();
+
+}  // namespace orb::dos

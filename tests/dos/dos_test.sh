@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# make dos-test: ORBSTATS.EXE run as a SysOp runs it, every case in one
+# headless DOSBox session, and the POSIX program on copies of the same
+# directories (C: mapped by ORBSTATS_DRIVE_C). For each case the exit code,
+# the console output and the files left must be those of the POSIX build;
+# the sample BBS's display files those of tests/golden.
+#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+exe=$(realpath "$1")
+posix=$(realpath "$2")
+work=$(realpath -m "$3")
+rm -rf "$work"
+mkdir -p "$work/c" "$work/posix"
+cp "$exe" "$work/c/ORBSTATS.EXE"
+
+crlf() { printf '%s\r\n' "$@"; }
+
+# The exit code into the file %1: IF ERRORLEVEL N is true for N and above.
+{
+  crlf '@ECHO OFF'
+  for ((code = 255; code > 0; --code)); do crlf "IF ERRORLEVEL $code GOTO E$code"; done
+  crlf 'ECHO 0 >%1' 'GOTO END'
+  for ((code = 255; code > 0; --code)); do crlf ":E$code" "ECHO $code >%1" 'GOTO END'; done
+  crlf ':END'
+} > "$work/c/CODE.BAT"
+
+cases=()
+run_bat=("@ECHO OFF")
+# A case: its folder under C:\ (8 characters at most), the argument, a file
+# of keys for standard input or "-", the exit code it must give.
+add_case() {
+  local name=$1 argument=$2 keys=$3 expected=$4
+  cases+=("$name|$argument|$keys|$expected")
+  local input=""
+  [ "$keys" = - ] || input=" < $keys"
+  run_bat+=("CD \\$name" "C:\\ORBSTATS.EXE $argument${input} > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+}
+# The sample BBS in C:\NAME\TRIBBS, with its OrbStats.CFG.
+sample_bbs() {
+  local name=$1 ansi=${2:-Y}
+  mkdir -p "$work/c/$name"
+  cp -R "$source_dir/examples/bbs" "$work/c/$name/TRIBBS"
+  rm -f "$work/c/$name/TRIBBS/display/.keep"
+  crlf "C:\\$name\\TRIBBS" "Joe Sysop" "The Orb BBS" "MyStats" "$ansi" > "$work/c/$name/OrbStats.CFG"
+}
+
+sample_bbs SAMPLE
+add_case SAMPLE R - 0
+
+sample_bbs REPLACE
+printf 'old\r\n' > "$work/c/REPLACE/TRIBBS/display/MyStats.bbs"
+printf 'old\r\n' > "$work/c/REPLACE/TRIBBS/display/MyStats.ans"
+add_case REPLACE run - 0
+
+sample_bbs ASCII n
+add_case ASCII r - 0
+
+mkdir -p "$work/c/CONFIG"
+crlf 'C:\TRIBBS' 'Joe Sysop' 'The Orb BBS' 'y' 'MyStats' 'y' > "$work/c/CONFIG/KEYS.TXT"
+add_case CONFIG c KEYS.TXT 0
+
+sample_bbs NOINPUT
+printf 'C:\\NEW\r\nJoe\r\n' > "$work/c/NOINPUT/KEYS.TXT"
+add_case NOINPUT config KEYS.TXT 100
+
+sample_bbs NODISP
+rm -r "$work/c/NODISP/TRIBBS/display"
+add_case NODISP R - 3
+
+sample_bbs NOLOG
+rm "$work/c/NOLOG/TRIBBS/mwork/callers.log"
+add_case NOLOG R - 2
+
+mkdir -p "$work/c/NOCFG"
+add_case NOCFG R - 2
+
+mkdir -p "$work/c/USAGE"
+add_case USAGE "" - 0
+
+mkdir -p "$work/c/OTHER"
+add_case OTHER /r - 0
+
+run_bat+=("CD \\" "ECHO done >DONE.TXT")
+crlf "${run_bat[@]}" > "$work/c/RUN.BAT"
+
+# The POSIX program's turn first, on copies made before DOS writes anything.
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name argument keys expected <<<"$entry"
+  cp -R "$work/c/$name" "$work/posix/$name"
+done
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name argument keys expected <<<"$entry"
+  input=/dev/null
+  [ "$keys" = - ] || input=$keys
+  status=0
+  (cd "$work/posix/$name" && ORBSTATS_DRIVE_C="$work/posix" "$posix" $argument < "$input" \
+    > "$work/posix/$name.out") || status=$?
+  echo "$status" > "$work/posix/$name.exit"
+done
+
+start=$(date +%s%N)
+bash "$source_dir/tests/dos/run_in_dosbox.sh" "$work/c" 120
+echo "dos-test: the DOSBox session took $((($(date +%s%N) - start) / 1000000)) ms"
+
+# A file's name in a folder, whatever its letter case; DOS writes upper case.
+find_name() {
+  local folder=$1 name=$2
+  find "$folder" -maxdepth 1 -iname "$name" -print -quit
+}
+# The names a folder holds, in upper case, without the test's own files.
+listing() {
+  (cd "$1" && find . -type f | grep -viE '^\./(OUT|EXIT)\.TXT$' | tr a-z A-Z | sort)
+}
+
+failures=0
+failed() {
+  echo "dos-test: $1: $2" >&2
+  failures=$((failures + 1))
+}
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name argument keys expected <<<"$entry"
+  dos=$work/c/$name
+  code=$(tr -dc 0-9 < "$dos/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = "$expected" ] || failed "$name" "exit code ${code:-none}, not $expected"
+  [ "$(cat "$work/posix/$name.exit")" = "$expected" ] ||
+    failed "$name" "the POSIX program's exit code is $(cat "$work/posix/$name.exit"), not $expected"
+  cmp -s "$dos/OUT.TXT" "$work/posix/$name.out" ||
+    failed "$name" "the console output differs from the POSIX program's: $(cmp "$dos/OUT.TXT" "$work/posix/$name.out" 2>&1 || true)"
+  [ "$(listing "$dos")" = "$(listing "$work/posix/$name")" ] ||
+    failed "$name" "other files than the POSIX program left: $(diff <(listing "$dos") <(listing "$work/posix/$name") | tr '\n' ' ')"
+  while IFS= read -r file; do
+    theirs=$work/posix/$name/$file
+    ours=$(find_name "$dos/$(dirname "$file")" "$(basename "$file")")
+    [ -n "$ours" ] && cmp -s "$ours" "$theirs" || failed "$name" "$file differs from the POSIX program's"
+  done < <(cd "$work/posix/$name" && find . -type f | sed 's|^\./||')
+done
+for kind in bbs ans; do
+  for name in SAMPLE REPLACE; do
+    file=$(find_name "$work/c/$name/TRIBBS/display" "MyStats.$kind")
+    [ -n "$file" ] && cmp -s "$file" "$source_dir/tests/golden/sample.$kind" ||
+      failed "$name" "MyStats.$kind is not tests/golden/sample.$kind"
+  done
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "dos-test: $failures failures; the cases are in $work" >&2
+  exit 1
+fi
+echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files"

@@ -1,0 +1,3 @@
+# A cross-built ARM program under qemu-user, its launcher such as
+# "qemu-aarch64 -L /usr/aarch64-linux-gnu"; otherwise the POSIX host.
+. "$hosts/posix.sh"
