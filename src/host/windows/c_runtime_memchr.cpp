@@ -11,42 +11,49 @@
 
 namespace {
 
-// Bit n set where p[n] == byte, for 16 bytes at p.
-inline unsigned matches16(const unsigned char* p, __m128i byte) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
+// Bit n set where the byte at block + n is the one wanted. Aligned blocks
+// never cross a page, so the bytes around the asked ones that they take in
+// are always there to read, and none past the block of a match is read: a
+// caller may give a count beyond the end of a string that holds the byte.
+inline unsigned matches16(std::uintptr_t block, __m128i wanted) {
+  const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+}
+
+inline bool any64(std::uintptr_t block, __m128i wanted) {
+  const auto* p = reinterpret_cast<const __m128i*>(block);
+  const __m128i a = _mm_cmpeq_epi8(_mm_load_si128(p), wanted);
+  const __m128i b = _mm_cmpeq_epi8(_mm_load_si128(p + 1), wanted);
+  const __m128i c = _mm_cmpeq_epi8(_mm_load_si128(p + 2), wanted);
+  const __m128i d = _mm_cmpeq_epi8(_mm_load_si128(p + 3), wanted);
+  return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0;
 }
 
 }  // namespace
 
 extern "C" void* memchr(const void* from, int value, std::size_t count) {
-  const auto* p = static_cast<const unsigned char*>(from);
-  const auto wanted = static_cast<unsigned char>(value);
-  const unsigned char* const end = p + count;
-  if (count < 16) {
-    for (; p != end; ++p) {
-      if (*p == wanted) return const_cast<unsigned char*>(p);
+  if (count == 0) return nullptr;
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+  const auto start = reinterpret_cast<std::uintptr_t>(from);
+  std::uintptr_t block = start & ~std::uintptr_t{15};
+  const auto before = static_cast<unsigned>(start - block);
+  // The bytes from the block's start to the end of those asked for.
+  std::size_t inside = count > SIZE_MAX - before ? SIZE_MAX : count + before;
+  unsigned found = matches16(block, wanted) >> before << before;
+  for (;;) {
+    if (found != 0) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(found));
+      return at < inside ? reinterpret_cast<void*>(block + at) : nullptr;
     }
-    return nullptr;
-  }
-  const __m128i byte = _mm_set1_epi8(static_cast<char>(wanted));
-  for (; end - p >= 64; p += 64) {
-    const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), byte);
-    const __m128i b =
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), byte);
-    const __m128i c =
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), byte);
-    const __m128i d =
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)), byte);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
-  }
-  for (; end - p >= 16; p += 16) {
-    if (const unsigned found = matches16(p, byte); found != 0) {
-      return const_cast<unsigned char*>(p + std::countr_zero(found));
+    if (inside <= 16) return nullptr;
+    block += 16;
+    inside -= 16;
+    if (block % 64 == 0) {
+      while (inside > 64 && !any64(block, wanted)) {
+        block += 64;
+        inside -= 64;
+      }
     }
+    found = matches16(block, wanted);
   }
-  if (p == end) return nullptr;
-  // The last 16 bytes, overlapping those already tested, which held no match.
-  const unsigned found = matches16(end - 16, byte) >> (16 - (end - p));
-  return found != 0 ? const_cast<unsigned char*>(p + std::countr_zero(found)) : nullptr;
 }
