@@ -210,7 +210,9 @@ dos: dos-packages
 dos-test: dos
 	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
-	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test
+	$(MAKE) --no-print-directory $(DOS_TOOLS)
+	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
+	  $(DOS_BUILD)/tools
 
 clean: clean-dos
 clean-dos:

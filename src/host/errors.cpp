@@ -11,7 +11,10 @@ int failureCodeForHostError(int error, IoDirection direction, const std::string&
 
 void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                        std::string_view operation, std::string_view shownName) {
-  fail(failureCodeForHostError(error, direction, hostPath), operation, shownName);
+  // The report names the file as the host found it, where the call got that far.
+  const int code = failureCodeForHostError(error, direction, hostPath);
+  if (hostPath.empty()) fail(code, operation, shownName);
+  fail(code, operation, reportedHostPath(hostPath));
 }
 
 }  // namespace orb

@@ -1,7 +1,7 @@
 #pragma once
 // The host's error numbers turned into the program's failure codes. The rule
 // is failureCodeOf's (textio/failure_codes.h), applied once for every host in
-// src/host/errors.cpp; a host only answers the two questions below.
+// src/host/errors.cpp; a host only answers the questions below.
 
 #include <string>
 #include <string_view>
@@ -15,6 +15,9 @@ HostError hostErrorOf(int error);
 
 // Whether the directory that holds `hostPath` is there and is a directory.
 bool parentDirectoryExists(const std::string& hostPath);
+
+// `hostPath` as the failure report shows it, as a SysOp would type it.
+std::string reportedHostPath(const std::string& hostPath);
 
 // hostPath is the name the failing call was given; a missing file and a missing
 // directory on the way may report the same error, so its parent tells them apart.

@@ -4,6 +4,7 @@
 // interrupted run never leaves a half-written file where a good one stood.
 
 #include <string>
+#include <string_view>
 
 #include "textio/console.h"
 
@@ -11,6 +12,12 @@ namespace orb {
 
 // The console's colours are put back last (ConsoleDevice::resetColours).
 void installInterruptHandlers(ConsoleDevice& console);
+
+// Ends a failed run as Ctrl-C ends one, with nothing unwound: the report
+// (failureReport's line) on the streams reportStreamsFor names, the temporary
+// files removed, the terminal and the colours put back, then exit `code`.
+// Needs no memory for a report of plain ASCII.
+[[noreturn]] void endFailedRun(int code, std::string_view report) noexcept;
 
 // Registers a temporary file for removal on interrupt, however many there
 // are; returns its number for forgetTemporaryFile (-1 there does nothing).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "textio/cp437.h"
+#include "textio/failure_codes.h"
 
 namespace orb {
 
@@ -29,7 +30,12 @@ void fail(int code, std::string_view operation, std::string_view name) {
 std::string failureReport(const Failure& failure) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", failure.code);
-  return "Runtime error " + std::string(digits) + " at " + failure.location + ".";
+  return "Runtime error " + std::string(digits) + " at " + failure.location + ": " +
+         std::string(failureReason(failure.code)) + ".";
+}
+
+ReportStreams reportStreamsFor(bool outputIsTerminal, bool errorIsTerminal) {
+  return {true, !(outputIsTerminal && errorIsTerminal)};
 }
 
 }  // namespace orb

@@ -9,7 +9,7 @@ namespace orb {
 
 struct Failure {
   int code;
-  std::string location;  // operation and file name, e.g. "open OrbStats.CFG"
+  std::string location;  // operation and file name, e.g. "open /srv/bbs/mwork/callers.log"
 };
 
 // Failure codes that do not come from a host error number.
@@ -31,10 +31,27 @@ inline constexpr int kUnexpectedException = 217;
 
 [[noreturn]] void fail(int code, std::string_view operation, std::string_view name);
 
+// The reports of the failures that no file operation gives, made before they
+// are needed: running out of memory, and an exception that nothing expects.
+inline constexpr std::string_view kOutOfMemoryReport =
+    "Runtime error 203 at allocate memory: out of memory.";
+inline constexpr std::string_view kUnexpectedExceptionReport =
+    "Runtime error 217 at run: unexpected exception.";
+
 // A file name with its control codes (0 to 31, 127) as '?', its other bytes kept.
 std::string printableName(std::string_view name);
 
-// "Runtime error 002 at open OrbStats.CFG.", a line the console then ends.
+// "Runtime error 002 at open OrbStats.CFG: file not found.", a line the
+// console then ends; the reason is failureReason's.
 std::string failureReport(const Failure& failure);
+
+// Where the report goes: standard error, and standard output too, so that a
+// batch file's log and the mail of cron keep it. When both are the one
+// terminal, it shows there once, on the screen among the console's lines.
+struct ReportStreams {
+  bool output;
+  bool error;
+};
+ReportStreams reportStreamsFor(bool outputIsTerminal, bool errorIsTerminal);
 
 }  // namespace orb

@@ -4,6 +4,7 @@
 // layer); the codes are the DOS ones a batch file tests.
 
 #include <functional>
+#include <string_view>
 
 namespace orb {
 
@@ -31,5 +32,9 @@ struct HostError {
 // the file or a directory on its way is missing.
 int failureCodeOf(HostError error, IoDirection direction,
                   const std::function<bool()>& parentDirectoryExists);
+
+// What a failure code means, in the words of the report: "path not found".
+// One table for every host; a code of the host's own is "system error".
+std::string_view failureReason(int code);
 
 }  // namespace orb

@@ -8,8 +8,9 @@ namespace orb {
 namespace {
 
 TEST(Failure, ReportIsOneLineWithThreeDigits) {
-  EXPECT_EQ(failureReport({2, "open OrbStats.CFG"}), "Runtime error 002 at open OrbStats.CFG.");
-  EXPECT_EQ(failureReport({161, "read x"}), "Runtime error 161 at read x.");
+  EXPECT_EQ(failureReport({2, "open OrbStats.CFG"}),
+            "Runtime error 002 at open OrbStats.CFG: file not found.");
+  EXPECT_EQ(failureReport({161, "read x"}), "Runtime error 161 at read x: device read fault.");
 }
 
 TEST(Failure, ControlCharactersOfANameAreShownAsQuestionMarks) {
@@ -33,12 +34,12 @@ TEST(Failure, LettersOfANameReachTheConsoleAsTheScreenShowsThem) {
     FAIL();
   } catch (const Failure& f) {
     const std::string report = failureReport(f);
-    EXPECT_EQ(report, "Runtime error 003 at open C:\\B\x80\x9a\xe1S?.");
+    EXPECT_EQ(report, "Runtime error 003 at open C:\\B\x80\x9a\xe1S?: path not found.");
     EXPECT_EQ(visibleOnConsole(report, ScreenCharset::kCp437), report);
     EXPECT_EQ(visibleOnConsole(report, ScreenCharset::kUtf8),
-              "Runtime error 003 at open C:\\B\u00c7\u00dc\u00dfS?.");
+              "Runtime error 003 at open C:\\B\u00c7\u00dc\u00dfS?: path not found.");
     EXPECT_EQ(visibleOnConsole(report, ScreenCharset::kTerminal),
-              "Runtime error 003 at open C:\\B??\xe1S?.");
+              "Runtime error 003 at open C:\\B??\xe1S?: path not found.");
   }
 }
 

@@ -4,15 +4,18 @@
 # directories (C: mapped by ORBSTATS_DRIVE_C). For each case the exit code,
 # the console output and the files left must be those of the POSIX build;
 # the sample BBS's display files those of tests/golden.
-#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER
+# Typed keys, Ctrl-C and the colours on the screen are DOS's own cases.
+#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER TOOLS-FOLDER
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 exe=$(realpath "$1")
 posix=$(realpath "$2")
 work=$(realpath -m "$3")
+tools=$(realpath "$4")
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
+for tool in keys screen paint; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
 
 crlf() { printf '%s\r\n' "$@"; }
 
@@ -81,6 +84,16 @@ add_case USAGE "" - 0
 mkdir -p "$work/c/OTHER"
 add_case OTHER /r - 0
 
+# Ctrl-C typed into the dialog: exit code 255, the old configuration kept.
+sample_bbs BREAK
+cp "$work/c/BREAK/OrbStats.CFG" "$work/BREAK.CFG"
+run_bat+=("CD \\BREAK" "C:\\KEYS.COM C:\\X^H^C" "C:\\ORBSTATS.EXE c > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+
+# The usage screen on the console, started on a yellow-on-blue screen: the
+# background stays blue, the text colours are the screen's.
+mkdir -p "$work/c/SCREEN"
+run_bat+=("CD \\SCREEN" "C:\\PAINT.COM" "C:\\ORBSTATS.EXE" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\SCREEN.COM")
+
 run_bat+=("CD \\" "ECHO done >DONE.TXT")
 crlf "${run_bat[@]}" > "$work/c/RUN.BAT"
 
@@ -95,7 +108,7 @@ for entry in "${cases[@]}"; do
   [ "$keys" = - ] || input=$keys
   status=0
   (cd "$work/posix/$name" && ORBSTATS_DRIVE_C="$work/posix" "$posix" $argument < "$input" \
-    > "$work/posix/$name.out") || status=$?
+    > "$work/posix/$name.out" 2> "$work/posix/$name.err") || status=$?
   echo "$status" > "$work/posix/$name.exit"
 done
 
@@ -110,7 +123,7 @@ find_name() {
 }
 # The names a folder holds, in upper case, without the test's own files.
 listing() {
-  (cd "$1" && find . -type f | grep -viE '^\./(OUT|EXIT)\.TXT$' | tr a-z A-Z | sort)
+  (cd "$1" && find . -type f | grep -viE '^\./(OUT|EXIT)\.TXT(\.SHOWN)?$' | tr a-z A-Z | sort)
 }
 
 failures=0
@@ -125,8 +138,13 @@ for entry in "${cases[@]}"; do
   [ "$code" = "$expected" ] || failed "$name" "exit code ${code:-none}, not $expected"
   [ "$(cat "$work/posix/$name.exit")" = "$expected" ] ||
     failed "$name" "the POSIX program's exit code is $(cat "$work/posix/$name.exit"), not $expected"
-  cmp -s "$dos/OUT.TXT" "$work/posix/$name.out" ||
-    failed "$name" "the console output differs from the POSIX program's: $(cmp "$dos/OUT.TXT" "$work/posix/$name.out" 2>&1 || true)"
+  # A failure report names the file as each host found it (C:\... here, a
+  # path under the work folder there): the rest of the line must be the same.
+  for side in "$dos/OUT.TXT" "$work/posix/$name.out"; do
+    sed 's/\(Runtime error [0-9]* at [a-z]*\) .*\(: [a-z -]*\.\r\)$/\1 NAME\2/' "$side" > "$side.shown"
+  done
+  cmp -s "$dos/OUT.TXT.shown" "$work/posix/$name.out.shown" ||
+    failed "$name" "the console output differs from the POSIX program's: $(cmp "$dos/OUT.TXT.shown" "$work/posix/$name.out.shown" 2>&1 || true)"
   [ "$(listing "$dos")" = "$(listing "$work/posix/$name")" ] ||
     failed "$name" "other files than the POSIX program left: $(diff <(listing "$dos") <(listing "$work/posix/$name") | tr '\n' ' ')"
   while IFS= read -r file; do
@@ -143,8 +161,44 @@ for kind in bbs ans; do
   done
 done
 
+code=$(tr -dc 0-9 < "$work/c/BREAK/EXIT.TXT" 2>/dev/null || true)
+[ "$code" = 255 ] || failed BREAK "exit code ${code:-none} after Ctrl-C, not 255"
+cmp -s "$work/c/BREAK/OrbStats.CFG" "$work/BREAK.CFG" || failed BREAK "OrbStats.CFG changed"
+[ "$(tail -c 4 "$work/c/BREAK/OUT.TXT" | od -An -c | tr -d ' ')" = '^C\r\n' ] ||
+  failed BREAK "the output does not end with ^C and a line end"
+[ "$(listing "$work/c/BREAK" | tr '\n' ' ')" = "./ORBSTATS.CFG ./TRIBBS/MWORK/CALLERS.LOG " ] ||
+  failed BREAK "files left: $(listing "$work/c/BREAK" | tr '\n' ' ')"
+
+# SCREEN.DAT: 25 rows of 80 cells, each a character and its attribute.
+screen=$work/c/SCREEN/SCREEN.DAT
+code=$(tr -dc 0-9 < "$work/c/SCREEN/EXIT.TXT" 2>/dev/null || true)
+[ "$code" = 0 ] || failed SCREEN "exit code ${code:-none}, not 0"
+if [ -f "$screen" ]; then
+  rows=$(od -An -v -tu1 -w160 "$screen" | awk '{
+    text = ""; attributes = ""
+    for (i = 1; i <= NF; i += 2) { text = text sprintf("%c", $i); attributes = attributes sprintf("%02x ", $(i + 1)) }
+    print text "\t" attributes }')
+  shown=$(printf '%s\n' "$rows" | cut -f1 | sed 's/ *$//' | grep -v '^$' || true)
+  expected=$(tr -d '\r' < "$work/posix/USAGE.out" | sed 's/ *$//' | grep -v '^$' || true)
+  [ "$shown" = "$expected" ] || failed SCREEN "the screen does not show the usage text: $(printf '%s' "$shown" | head -c 400)"
+  # The attribute of a row's first non-blank character.
+  attribute_of() {
+    printf '%s\n' "$rows" | awk -F'\t' -v text="$1" 'index($1, text) {
+      split($2, a, " "); print a[index($1, text)]; exit }'
+  }
+  for check in "Orb Software:94" "presents:13" "Example:13" "Thanks for using:95"; do
+    text=${check%:*} want=${check##*:}
+    got=$(attribute_of "$text")
+    [ "$got" = "$want" ] || failed SCREEN "\"$text\" in attribute ${got:-none}, not $want"
+  done
+  last=$(printf '%s\n' "$rows" | tail -n 1 | cut -f2 | awk '{ print $80 }')
+  [ "$last" = 1e ] || failed SCREEN "the cleared screen's cells in attribute ${last:-none}, not the starting 1e"
+else
+  failed SCREEN "no SCREEN.DAT"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "dos-test: $failures failures; the cases are in $work" >&2
   exit 1
 fi
-echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files"
+echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; Ctrl-C and the screen's colours as DOS shows them"

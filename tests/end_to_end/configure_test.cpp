@@ -34,7 +34,7 @@ TEST_F(BbsDirectory, UnwritableConfigurationFailsAfterTheThirdAnswer) {
   const ProgramRun result = runUnprivileged({"c"}, kAnswers);
   EXPECT_EQ(result.exitCode, 5);
   EXPECT_NE(result.output.find("Please enter the BBS`s name.\r\n--> Runtime error 005 at create "
-                               "OrbStats.CFG.\r\n"),
+                               "OrbStats.CFG: file access denied.\r\n"),
             std::string::npos);
   EXPECT_EQ(readFile(config()), old);
 }

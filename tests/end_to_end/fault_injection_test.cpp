@@ -179,8 +179,10 @@ class FaultInjection : public FaultBbs {
 
   bool namesAFile(const std::string& message) {
     for (const std::string& name :
-         {std::string(" OrbStats.CFG."), bbs() + "\\mwork\\callers.log.",
-          bbs() + "\\display\\MyStats.bbs.", bbs() + "\\display\\MyStats.ans."}) {
+         {std::string(" OrbStats.CFG: "), logPath() + ": ", bbsFile() + ": ", ansFile() + ": ",
+          // A folder that could not be listed: the name as far as it was found, the rest as spelt.
+          bbs() + "/mwork/callers.log: ", bbs() + "/MWORK/callers.log: ",
+          bbs() + "/display/MyStats.bbs: ", bbs() + "/display/MyStats.ans: "}) {
       if (message.find(name) != std::string::npos) return true;
     }
     return false;
@@ -277,7 +279,7 @@ TEST_F(FaultInjection, AFailedListingIsReportedWithItsError) {
       run("strace", straced({"-o", "/dev/null", "-e", "trace=openat", "-e",
                              "inject=openat:error=EIO:when=" + std::to_string(listing)}));
   EXPECT_EQ(result.exitCode, 161);
-  EXPECT_NE(failureMessageOf(result).find("at open " + bbs() + "\\mwork\\callers.log."),
+  EXPECT_NE(failureMessageOf(result).find("at open " + bbs() + "/mwork/callers.log: "),
             std::string::npos)
       << result.output;
   const ProgramRun noDescriptor =

@@ -85,7 +85,8 @@ TEST_F(Limits, AFileSizeLimitEndsTheRunWithItsErrorAndLeavesNothing) {
   };
   const ProgramRun unnamed = run("", {"r"}, limitFileSize);
   EXPECT_EQ(unnamed.exitCode, 27) << unnamed.output;
-  EXPECT_NE(unnamed.output.find("Runtime error 027 at write " + bbs() + "\\display\\MyStats.bbs."),
+  EXPECT_NE(unnamed.output.find("Runtime error 027 at write " + bbs() +
+                                "/Display/MyStats.bbs: system error."),
             std::string::npos)
       << unnamed.output;
   EXPECT_TRUE(oldPairStays());
@@ -104,7 +105,8 @@ TEST_F(Limits, AFileSizeLimitEndsTheRunWithItsErrorAndLeavesNothing) {
            "inject=openat:error=EOPNOTSUPP", ORBSTATS_BINARY, "r"},
           limitFileSize);
   EXPECT_EQ(named.exitCode, 27) << named.output;
-  EXPECT_NE(named.output.find("Runtime error 027 at write " + bbs() + "\\display\\MyStats.bbs."),
+  EXPECT_NE(named.output.find("Runtime error 027 at write " + bbs() +
+                              "/Display/MyStats.bbs: system error."),
             std::string::npos)
       << named.output;
   EXPECT_TRUE(oldPairStays());
@@ -128,7 +130,8 @@ TEST_F(Limits, AFailureNamesTheFolderWithItsOwnLetters) {
   const std::string folder = misspeltBbs(root_, readFile(logPath()));
   const ProgramRun result = run("", {"r"});
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_NE(result.output.find("Runtime error 003 at create " + folder + "\\display\\MyStats.bbs."),
+  EXPECT_NE(result.output.find("Runtime error 003 at create " + folder +
+                               "/display/MyStats.bbs: path not found."),
             std::string::npos)
       << result.output;
 
@@ -140,7 +143,8 @@ TEST_F(Limits, AFailureNamesTheFolderWithItsOwnLetters) {
   TerminalProgram shown = startOnTerminal(options);
   const TerminalRun onTerminal = finishOnTerminal(shown);
   EXPECT_EQ(onTerminal.run.exitCode, 3);
-  EXPECT_NE(onTerminal.run.output.find(root_ + "/B\u00c7\u00dc\u00dfS\\display\\MyStats.bbs."),
+  EXPECT_NE(onTerminal.run.output.find(
+                root_ + "/B\u00c7\u00dc\u00dfS/display/MyStats.bbs: path not found."),
             std::string::npos)
       << onTerminal.run.output;
 }

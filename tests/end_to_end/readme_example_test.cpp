@@ -1,7 +1,8 @@
 // The callers log example of README.md, taken from the page itself between
 // its markers, run through the built program: the display file must show the
-// figures the page lists beside it, and the page's two slips (an empty line,
-// a "*" line without its details line) must cost the calls it says.
+// figures the page lists beside it, with CR LF line ends and with LF, and the
+// page's two slips (an empty line, a "*" line without its details line) must
+// cost the calls it says.
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,14 @@ struct Slip {
   const char* what;
   std::function<void(std::vector<std::string>&)> edit;
   Figures changes;  // the figures that differ from the README's list
+  const char* lineEnd = "\r\n";
 };
 
 class ReadmeExample : public BbsDirectory {
  protected:
-  Figures runOn(const std::vector<std::string>& log) {
+  Figures runOn(const std::vector<std::string>& log, const std::string& lineEnd) {
     std::string bytes;
-    for (const std::string& line : log) bytes += line + "\r\n";
+    for (const std::string& line : log) bytes += line + lineEnd;
     writeFile(bbs() + "/mwork/callers.log", bytes);
     configure("N");
     const ProgramRun result = run({"r"});
@@ -125,6 +127,7 @@ TEST_F(ReadmeExample, TheDisplayFileShowsTheFiguresTheReadmeLists) {
   const Figures listed = readmeFigures();
   const std::vector<Slip> slips = {
       {"as it stands", [](std::vector<std::string>&) {}, {}},
+      {"with LF line ends", [](std::vector<std::string>&) {}, {}, "\n"},
       {"an empty line before line 8",
        [](std::vector<std::string>& lines) { lines.insert(lines.begin() + 7, ""); },
        {{"Total", "2"}, {"Node 1", "0"}, {"9600 Baud", "0"}, {"9 - 10 am", "0"}}},
@@ -141,7 +144,7 @@ TEST_F(ReadmeExample, TheDisplayFileShowsTheFiguresTheReadmeLists) {
     slip.edit(edited);
     Figures expected = listed;
     for (const auto& [figure, shows] : slip.changes) expected[figure] = shows;
-    const Figures shown = runOn(edited);
+    const Figures shown = runOn(edited, slip.lineEnd);
     // The date range and 51 figures: 3 nodes, Total, Local and 9 speeds, 24
     // hours, 13 events.
     EXPECT_EQ(shown.size(), 52u);

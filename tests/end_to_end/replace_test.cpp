@@ -49,7 +49,7 @@ TEST_F(BbsDirectory, AFailingWriteLeavesTheOldFileInPlace) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
   });
   EXPECT_EQ(result.exitCode, EFBIG);
-  EXPECT_NE(result.output.find("at write " + bbs() + "\\display\\MyStats.bbs."), std::string::npos);
+  EXPECT_NE(result.output.find("at write " + bbs() + "/display/MyStats.bbs: "), std::string::npos);
   EXPECT_EQ(readFile(bbsFile()), "old bulletin");
   expectNoTemporaryFiles();
 }
@@ -271,12 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
     BbsDirectory, ANameWithANul,
     ::testing::Values(
         NulCase{"in the stats name", "", std::string("My\0Stats", 8), "bbs/display/My", 22,
-                "Runtime error 022 at create BBS\\display\\My?Stats.bbs.\r\n"},
+                "Runtime error 022 at create BBS\\display\\My?Stats.bbs: system error.\r\n"},
         NulCase{"after the log in the BBS directory", std::string("/mwork/callers.log\0", 19),
                 "MyStats", "", 2,
-                "Runtime error 002 at open BBS/mwork/callers.log?\\mwork\\callers.log.\r\n"},
+                "Runtime error 002 at open BBS/mwork/callers.log?\\mwork\\callers.log: file not "
+                "found.\r\n"},
         NulCase{"in the BBS directory", std::string("\0x", 2), "MyStats", "bbs", 2,
-                "Runtime error 002 at open BBS?x\\mwork\\callers.log.\r\n"}),
+                "Runtime error 002 at open BBS?x\\mwork\\callers.log: file not found.\r\n"}),
     [](const ::testing::TestParamInfo<NulCase>& info) { return caseName(info.param.what); });
 
 // A display file that is a link is written where the link points, as a plain

@@ -37,16 +37,18 @@ DIR=$(host_path "$dir")
 GONE=$(sh -c 'echo $$')  # a process that has ended
 CFG=$(default_configuration "$BBS"; echo .)
 CFG=${CFG%.}  # kept whole, its last line end too
-export BBS DIR GONE CFG
+# The separator of the names the host resolves and reports.
+case $(host_path /) in *\\) SEP='\' ;; *) SEP=/ ;; esac
+export BBS DIR GONE CFG SEP
 
 # The bytes a text of the list stands for: \r, \n, \\ and \xHH are escapes,
-# any other backslash is itself; {BBS}, {DIR}, {GONE} and {CFG} are replaced.
+# any other backslash is itself; {BBS}, {DIR}, {GONE}, {CFG} and {SEP} are replaced.
 expand() {
   printf '%s' "$1" | awk 'BEGIN { RS = "\001" } {
     text = $0; out = ""
     while (text != "") {
       c = substr(text, 1, 1)
-      if (c == "{" && match(text, /^\{(BBS|DIR|GONE|CFG)\}/)) {
+      if (c == "{" && match(text, /^\{(BBS|DIR|GONE|CFG|SEP)\}/)) {
         out = out ENVIRON[substr(text, 2, RLENGTH - 2)]; text = substr(text, RLENGTH + 1)
       } else if (c == "\\" && substr(text, 2, 1) == "r") {
         out = out "\r"; text = substr(text, 3)

@@ -64,7 +64,36 @@ TEST_F(BbsDirectory, AMappedDriveLetterFindsTheBbsBelowItsHostDirectory) {
   if (fileExists("/TRIBBS") || fileExists("/tribbs")) GTEST_SKIP() << "this host has a /TRIBBS";
   const ProgramRun result = run({"r"});
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_EQ(result.output, "\r\n\r\nRuntime error 003 at open c:\\tribbs\\mwork\\callers.log.\r\n");
+  EXPECT_EQ(result.output,
+            "\r\n\r\nRuntime error 003 at open /tribbs/mwork/callers.log: path not found.\r\n");
+}
+
+// Cron mails what a run writes, and a batch file's ">> orbstats.log" keeps
+// its standard output: the report is on standard error and in that log, with
+// the code, the operation, the name the host looked for and why it failed,
+// in an environment that holds nothing at all.
+TEST_F(BbsDirectory, AFailureIsReportedOnStandardErrorAndInTheLogAppendedTo) {
+  testing::removeTree(bbs() + "/mwork");
+  const std::string log = root_ + "/orbstats.log";
+  const std::string errors = root_ + "/errors.txt";
+  writeFile(log, "an earlier run\n");
+  ProgramOptions options;
+  options.directory = root_;
+  options.binary = "env";
+  options.arguments = {"-i", ORBSTATS_BINARY, "r"};
+  options.inChild = [&] {
+    const int appended = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (appended < 0 || errorFile < 0) testing::failBeforeStart("opening the log files");
+    ::dup2(appended, STDOUT_FILENO);
+    ::dup2(errorFile, STDERR_FILENO);
+  };
+  const ProgramRun result = testing::runProgram(options);
+  EXPECT_EQ(result.exitCode, 3);
+  const std::string report =
+      "Runtime error 003 at open " + bbs() + "/mwork/callers.log: path not found.\r\n";
+  EXPECT_EQ(readFile(errors), report);
+  EXPECT_EQ(readFile(log), "an earlier run\n\r\n\r\n" + report);
 }
 
 TEST_F(BbsDirectory, AFullScreenDeviceIsADiskWriteError) {
@@ -90,7 +119,8 @@ TEST_F(BbsDirectory, NoFileHandleLeft) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
   });
   EXPECT_EQ(result.exitCode, 4);
-  const std::string report = "Runtime error 004 at create " + bbs() + "\\display\\MyStats.bbs.\r\n";
+  const std::string report =
+      "Runtime error 004 at create " + bbs() + "/display/MyStats.bbs: too many open files.\r\n";
   ASSERT_GE(result.output.size(), report.size());
   EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
 }
@@ -105,7 +135,7 @@ TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
   GTEST_SKIP() << "the sanitizer runtime needs far more address space than any limit here";
 #endif
   writeFile(bbsFile(), "old bulletin");
-  const std::string report = "Runtime error 203 at allocate memory.\r\n";
+  const std::string report = "Runtime error 203 at allocate memory: out of memory.\r\n";
   std::vector<std::string> bulletinsAfter203;
   int outOfMemory = 0;
   bool completed = false;
@@ -147,7 +177,7 @@ TEST_F(BbsDirectory, ANameTooLongForTheHostFailsWithItsError) {
   const ProgramRun result = run({"r"});
   EXPECT_EQ(result.exitCode, ENAMETOOLONG);
   const std::string report = "Now generating ASCII display ...\r\nRuntime error 036 at create " +
-                             bbs() + "\\display\\" + statsName + ".bbs.\r\n";
+                             bbs() + "/display/" + statsName + ".bbs: system error.\r\n";
   ASSERT_GE(result.output.size(), report.size());
   EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
   EXPECT_EQ(listDirectory(display()), std::vector<std::string>{"MyStats.bbs"});

@@ -223,7 +223,8 @@ TEST_F(OnATerminal, AFailureAfterTheDialogsLinesPutsTheSettingsBack) {
   ::chmod(root_.c_str(), 0777);
   EXPECT_EQ(end.run.exitCode, 5);
   const std::string shown =
-      "Please enter the BBS`s name.\r\n--> x\r\nRuntime error 005 at create OrbStats.CFG.\r\n"
+      "Please enter the BBS`s name.\r\n--> x\r\nRuntime error 005 at create OrbStats.CFG: file "
+      "access denied.\r\n"
       "\x1b[0m";
   ASSERT_GE(end.run.output.size(), shown.size());
   EXPECT_EQ(end.run.output.substr(end.run.output.size() - shown.size()), shown);

@@ -83,7 +83,8 @@ printf 'old bulletin' > "$work/readonly/bbs/display/MyStats.bbs"
 chmod 0444 "$work/readonly/bbs/display/MyStats.bbs"
 run "$work/readonly" r < /dev/null
 check "read-only display file: exit 5" [ $? -eq 5 ]
-check "read-only display file: report" grep -q "Runtime error 005 at create .*MyStats.bbs\." "$work/readonly.out"
+check "read-only display file: report" grep -q "Runtime error 005 at create .*MyStats.bbs: file access denied\." "$work/readonly.out"
+check "read-only display file: report on standard error" grep -q "Runtime error 005 at create .*MyStats.bbs: file access denied\." "$work/readonly.err"
 check "read-only display file: kept" [ "$(cat "$work/readonly/bbs/display/MyStats.bbs")" = "old bulletin" ]
 check "read-only display file: no temporary file" no_temporary_files "$work/readonly"
 

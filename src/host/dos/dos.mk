@@ -47,3 +47,13 @@ $(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh
 	    "bss $$(($$(sym __bss_end) - $$(sym __bss_start))) (arena $(DOS_ARENA_BYTES)), stack top $$(sym __stack_top)"
 
 -include $(DOS_OBJECTS:.o=.d)
+
+# The small programs that make dos-test runs beside ORBSTATS.EXE: typed keys,
+# a painted screen, the screen saved to a file (tests/dos/*.S), each a .COM.
+DOS_TOOLS := $(patsubst tests/dos/%.S,$(DOS_BUILD)/tools/%.com,$(wildcard tests/dos/*.S))
+
+$(DOS_BUILD)/tools/%.com: tests/dos/%.S
+	@mkdir -p $(dir $@)
+	@echo "  DOS COM $@"
+	@$(DOS_CXX) -m16 -march=i386 -c $< -o $(@:.com=.o)
+	@ld -m elf_i386 -Ttext 0x100 -e start --oformat binary -o $@ $(@:.com=.o)

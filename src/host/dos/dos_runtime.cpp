@@ -114,7 +114,7 @@ void release(void* pointer) {
 }
 
 [[noreturn]] void outOfMemory() {
-  endFailedRun(kOutOfMemory, "Runtime error 203 at allocate memory.");
+  endFailedRun(kOutOfMemory, kOutOfMemoryReport);
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ int __cxa_atexit(void (*)(void*), void*, void*) {
   orb::dos::outOfMemory();
 }
 [[noreturn]] void __cxa_pure_virtual() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 
 }  // extern "C"
@@ -222,12 +222,12 @@ namespace std {
   orb::dos::outOfMemory();
 }
 [[noreturn]] void __throw_logic_error(const char*) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 [[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 [[noreturn]] void __throw_bad_function_call() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 }  // namespace std

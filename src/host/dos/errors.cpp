@@ -38,4 +38,9 @@ bool parentDirectoryExists(const std::string&) {
   return true;
 }
 
+// A DOS name is the host's own name.
+std::string reportedHostPath(const std::string& hostPath) {
+  return hostPath;
+}
+
 }  // namespace orb

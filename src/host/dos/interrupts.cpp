@@ -107,6 +107,12 @@ void endFailedRun(int code, std::string_view report) {
 }
 
 }  // namespace dos
+
+// Standard error is the console itself on DOS: the report shows once, there.
+void endFailedRun(int code, std::string_view report) noexcept {
+  dos::endFailedRun(code, report);
+}
+
 }  // namespace orb
 
 // INT 23h, Ctrl-C seen by DOS during one of its calls (start.S): held back

@@ -18,7 +18,7 @@ alignas(8) unsigned char thrownObject[128];
 
 void* __cxa_allocate_exception(std::size_t bytes) noexcept {
   if (bytes > sizeof thrownObject) {
-    orb::dos::endFailedRun(orb::kOutOfMemory, "Runtime error 203 at allocate memory.");
+    orb::dos::endFailedRun(orb::kOutOfMemory, orb::kOutOfMemoryReport);
   }
   return thrownObject;
 }
@@ -28,11 +28,11 @@ void* __cxa_allocate_exception(std::size_t bytes) noexcept {
     const auto& failure = *static_cast<const orb::Failure*>(thrown);
     orb::dos::endFailedRun(failure.code, orb::failureReport(failure));
   }
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 
 [[noreturn]] void __cxa_rethrow() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 
 // Never reached: nothing is caught, since nothing unwinds.
@@ -45,7 +45,7 @@ void __cxa_free_exception(void*) noexcept {}
 const void* _ZTVN10__cxxabiv117__class_type_infoE[4];
 const void* _ZTVN10__cxxabiv120__si_class_type_infoE[4];
 [[noreturn]] void _Unwind_Resume(void*) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 int __gxx_personality_v0() {
   return 0;
@@ -54,6 +54,6 @@ int __gxx_personality_v0() {
 
 namespace std {
 [[noreturn]] void terminate() noexcept {
-  orb::dos::endFailedRun(orb::kUnexpectedException, "Runtime error 217 at unexpected exception.");
+  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 }  // namespace std

@@ -41,4 +41,8 @@ HostError hostErrorOf(int error) {
   }
 }
 
+std::string reportedHostPath(const std::string& hostPath) {
+  return hostPath;
+}
+
 }  // namespace orb

@@ -8,6 +8,7 @@
 #include "host/errors.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
+#include "textio/failure.h"
 #include "textio/text.h"
 
 namespace orb {
@@ -25,8 +26,9 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// `rest` is the DOS name from this component on, for the report of a failure.
 std::string entryFor(const std::string& directory, const std::string& component,
-                     std::string_view dosName, IoDirection direction) {
+                     std::string_view rest, IoDirection direction) {
   const std::string exact = directory + "/" + component;
   struct stat info {};
   if (retryInterrupted([&] { return ::lstat(exact.c_str(), &info); }) == 0) return component;
@@ -40,8 +42,11 @@ std::string entryFor(const std::string& directory, const std::string& component,
     // may be entered but not listed takes the name as spelt; any other error
     // is the listing's own.
     if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return component;
-    failFromHostError(errno, direction, directory,
-                      direction == IoDirection::kRead ? "open" : "create", dosName);
+    // Reported with the name as far as it was found, the rest as spelt.
+    const int code = failureCodeForHostError(errno, direction, directory);
+    std::string shown = directory == "." ? "" : directory + "/";
+    for (const char c : rest) shown.push_back(isSeparator(c) ? '/' : c);
+    fail(code, direction == IoDirection::kRead ? "open" : "create", shown);
   }
   std::string best;
   bool found = false;
@@ -84,7 +89,8 @@ std::string hostPathFor(std::string_view dosName, IoDirection direction) {
     while (i < dosName.size() && !isSeparator(dosName[i])) ++i;
     if (i == start) continue;
     const std::string component(dosName.substr(start, i - start));
-    const std::string entry = entryFor(path.empty() ? "." : path, component, dosName, direction);
+    const std::string entry =
+        entryFor(path.empty() ? "." : path, component, dosName.substr(start), direction);
     if (!path.empty() && path.back() != '/') path += '/';
     path += entry;
   }

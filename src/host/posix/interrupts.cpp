@@ -4,10 +4,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "host/posix/terminal.h"
+#include "textio/failure.h"
 
 namespace orb {
 namespace {
@@ -27,14 +30,24 @@ ConsoleDevice* volatile consoleToReset = nullptr;
 int holdDepth = 0;
 sigset_t maskBeforeHold;
 
-void writeAll(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, text, left);
+void writeAll(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(descriptor, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
-    text += n;
-    left -= static_cast<std::size_t>(n);
+    text.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+void writeAll(const char* text) {
+  writeAll(STDOUT_FILENO, std::string_view(text, std::strlen(text)));
+}
+
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) > 127) return false;
+  }
+  return true;
 }
 
 void removeTemporaryFiles() {
@@ -102,6 +115,36 @@ void installInterruptHandlers(ConsoleDevice& console) {
   // -f), is reported as a failed write (EPIPE, EFBIG), not a silent death.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void endFailedRun(int code, std::string_view report) noexcept {
+  // A second failure on the way out (the memory for the screen's form of the
+  // report, say) ends with the first one's code.
+  static int endingWith = 0;
+  if (endingWith != 0) ::_exit(endingWith);
+  endingWith = code;
+  const sigset_t set = handledSignals();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  removeTemporaryFiles();
+  restoreTerminalSettings();
+  ConsoleDevice* const console = consoleToReset;
+  // The screen's letters for codes 128 to 255, as the console writer shows them.
+  std::string shown;
+  if (console != nullptr && !isAscii(report))
+    shown = visibleOnConsole(report, console->screenCharset());
+  const std::string_view line = shown.empty() ? report : shown;
+  const ReportStreams streams =
+      reportStreamsFor(::isatty(STDOUT_FILENO) != 0, ::isatty(STDERR_FILENO) != 0);
+  if (streams.output && !report.empty()) {
+    writeAll(STDOUT_FILENO, line);
+    writeAll(STDOUT_FILENO, "\r\n");
+  }
+  if (streams.error && !report.empty()) {
+    writeAll(STDERR_FILENO, line);
+    writeAll(STDERR_FILENO, "\r\n");
+  }
+  if (console != nullptr) console->resetColours();
+  ::_exit(code);
 }
 
 int rememberTemporaryFile(const std::string& hostPath) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "host/interrupts.h"
 #include "host/windows/console_device.h"
@@ -262,16 +263,32 @@ void restoreHostConsoleModes() {
   if (const WindowsConsole* console = madeHostConsole.load()) console->restoreStartingModes();
 }
 
-void writeOnStandardOutput(std::string_view ascii) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+void writeOnStandardHandle(DWORD which, std::string_view text) noexcept {
+  const HANDLE handle = ::GetStdHandle(which);
   DWORD mode = 0;
   DWORD written = 0;
-  if (::GetConsoleMode(output, &mode)) {
-    const std::wstring wide = wideOfCp437(ascii);
-    ::WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-  } else {
-    ::WriteFile(output, ascii.data(), static_cast<DWORD>(ascii.size()), &written, nullptr);
+  if (!::GetConsoleMode(handle, &mode)) {
+    ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
   }
+  wchar_t wide[128];
+  while (!text.empty()) {
+    const std::size_t count = std::min(text.size(), std::size(wide));
+    for (std::size_t i = 0; i < count; ++i) {
+      wide[i] = static_cast<wchar_t>(unicodeOfCp437(static_cast<unsigned char>(text[i])));
+    }
+    ::WriteConsoleW(handle, wide, static_cast<DWORD>(count), &written, nullptr);
+    text.remove_prefix(count);
+  }
+}
+
+bool standardHandleIsConsole(DWORD which) noexcept {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(which), &mode) != 0;
+}
+
+void writeOnStandardOutput(std::string_view text) {
+  writeOnStandardHandle(STD_OUTPUT_HANDLE, text);
 }
 
 }  // namespace orb

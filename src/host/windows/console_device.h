@@ -107,9 +107,13 @@ class WindowsConsole : public ConsoleDevice {
   EditedLines editedLines_{keys_, echo_, ScreenCharset::kCp437};
 };
 
-// For the Ctrl-C handler: text written straight to standard output, past the
-// screen's sink, and the host console's modes of start-up put back.
-void writeOnStandardOutput(std::string_view ascii);
+// For the Ctrl-C handler and a failed run's end: text written straight to
+// standard output or standard error (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE),
+// past the screen's sink, through the CP437 table on a console, with no
+// memory needed; and the host console's modes of start-up put back.
+void writeOnStandardOutput(std::string_view text);
+void writeOnStandardHandle(DWORD which, std::string_view text) noexcept;
+bool standardHandleIsConsole(DWORD which) noexcept;
 void restoreHostConsoleModes();
 
 }  // namespace orb

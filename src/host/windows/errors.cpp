@@ -42,4 +42,11 @@ HostError hostErrorOf(int error) {
   return {HostErrorKind::kOther, error};
 }
 
+// Without the prefix that lets Windows take a long name whole.
+std::string reportedHostPath(const std::string& hostPath) {
+  if (hostPath.starts_with(R"(\\?\UNC\)")) return R"(\\)" + hostPath.substr(8);
+  if (hostPath.starts_with(R"(\\?\)")) return hostPath.substr(4);
+  return hostPath;
+}
+
 }  // namespace orb

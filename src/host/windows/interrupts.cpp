@@ -4,9 +4,11 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "host/windows/console_device.h"
 #include "host/windows/host_path.h"
+#include "textio/failure.h"
 
 namespace orb {
 namespace {
@@ -43,6 +45,31 @@ BOOL WINAPI onControlEvent(DWORD event) {
 }
 
 }  // namespace
+
+void endFailedRun(int code, std::string_view report) noexcept {
+  // Ctrl-C waits, then finds the run ending; a second failure on the way
+  // out ends with the first one's code.
+  ::EnterCriticalSection(&holdLock());
+  static UINT endingWith = 0;
+  if (endingWith != 0) ::TerminateProcess(::GetCurrentProcess(), endingWith);
+  endingWith = static_cast<UINT>(code);
+  for (const auto& [id, file] : temporaryFiles) ::DeleteFileW(file.c_str());
+  const ReportStreams streams = reportStreamsFor(standardHandleIsConsole(STD_OUTPUT_HANDLE),
+                                                 standardHandleIsConsole(STD_ERROR_HANDLE));
+  if (streams.output && !report.empty()) {
+    writeOnStandardHandle(STD_OUTPUT_HANDLE, report);
+    writeOnStandardHandle(STD_OUTPUT_HANDLE, "\r\n");
+  }
+  if (streams.error && !report.empty()) {
+    writeOnStandardHandle(STD_ERROR_HANDLE, report);
+    writeOnStandardHandle(STD_ERROR_HANDLE, "\r\n");
+  }
+  if (consoleToReset != nullptr) consoleToReset->resetColours();
+  restoreHostConsoleModes();
+  // As for Ctrl-C: the library's clean-up is not run.
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+  ::ExitProcess(static_cast<UINT>(code));
+}
 
 void installInterruptHandlers(ConsoleDevice& console) {
   holdLock();
