@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host/dos/dos_calls.h"
+#include "host/interrupts.h"
 #include "textio/failure.h"
 
 extern "C" {
@@ -114,8 +115,40 @@ void release(void* pointer) {
 }
 
 [[noreturn]] void outOfMemory() {
-  endFailedRun(kOutOfMemory, kOutOfMemoryReport);
+  orb::endFailedRun(kOutOfMemory, kOutOfMemoryReport);
 }
+
+#ifdef ORB_DOS_ARENA_REPORT
+// For the measuring build: the free stack painted at the start, so that the
+// deepest byte the run used shows at its end.
+constexpr unsigned char kStackPaint = 0xa5;
+extern "C" unsigned char __bss_end[];
+extern "C" unsigned char __stack_top[];
+
+void paintStack() {
+  unsigned char marker = 0;
+  for (unsigned char* at = __bss_end; at + 64 < &marker; ++at) *at = kStackPaint;
+}
+
+std::size_t stackPeak() {
+  const unsigned char* at = __bss_end;
+  while (at < __stack_top && *at == kStackPaint) ++at;
+  return static_cast<std::size_t>(__stack_top - at);
+}
+
+void writeNumber(const char* label, std::size_t n) {
+  char digits[12];
+  std::size_t at = sizeof digits - 1;
+  digits[at] = '$';
+  do {
+    digits[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 && at > 0);
+  writeDollarText(label);
+  writeDollarText(digits + at);
+  writeDollarText("\r\n$");
+}
+#endif
 
 }  // namespace
 
@@ -152,20 +185,15 @@ void dosPrepare() {
     (*constructor)();
   }
   orb::dos::takeFirstArgument();
+#ifdef ORB_DOS_ARENA_REPORT
+  orb::dos::paintStack();
+#endif
 }
 
 [[noreturn]] void dosExit(int code) {
 #ifdef ORB_DOS_ARENA_REPORT
-  char digits[12];
-  std::size_t n = orb::dos::arenaPeak(), at = sizeof digits - 1;
-  digits[at] = '$';
-  do {
-    digits[--at] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0 && at > 0);
-  orb::dos::writeDollarText("arena peak $");
-  orb::dos::writeDollarText(digits + at);
-  orb::dos::writeDollarText("\r\n$");
+  orb::dos::writeNumber("arena peak $", orb::dos::arenaPeak());
+  orb::dos::writeNumber("stack peak $", orb::dos::stackPeak());
 #endif
   orb::dos::endProgram(code);
 }
@@ -176,11 +204,8 @@ void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) {
   return 0;
 }
-[[noreturn]] void __cxa_throw_bad_array_new_length() {
-  orb::dos::outOfMemory();
-}
 [[noreturn]] void __cxa_pure_virtual() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 
 }  // extern "C"
@@ -209,6 +234,13 @@ void operator delete[](void* pointer, std::size_t) noexcept {
   orb::dos::release(pointer);
 }
 
+// Called for a new[] whose length overflows; declared in cxxabi.h's namespace.
+namespace __cxxabiv1 {
+extern "C" [[noreturn]] void __cxa_throw_bad_array_new_length() {
+  orb::dos::outOfMemory();
+}
+}  // namespace __cxxabiv1
+
 // What libstdc++'s headers call where they would throw: the program never
 // asks for more than a string can hold, so each is a fault of the program.
 namespace std {
@@ -222,12 +254,12 @@ namespace std {
   orb::dos::outOfMemory();
 }
 [[noreturn]] void __throw_logic_error(const char*) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 [[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 [[noreturn]] void __throw_bad_function_call() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 }  // namespace std
