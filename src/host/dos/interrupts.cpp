@@ -5,6 +5,7 @@
 
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
+#include "textio/interruption.h"
 
 namespace orb {
 namespace {
@@ -91,19 +92,28 @@ void endIfBreakPressed() {
   endAfterBreak();
 }
 
-void endAfterBreak() {
-  endFailedRun(255, "^C");
-}
+namespace {
 
-void endFailedRun(int code, std::string_view report) {
+// The temporary files removed, `line` on the screen, its colours back, exit `code`.
+[[noreturn]] void endWithLine(int code, std::string_view line, std::string_view lineEnd) {
   removeTemporaryFiles();
   if (!reporting) {
     reporting = true;
-    writeToScreen(report);
-    writeToScreen("\r\n");
+    writeToScreen(line);
+    writeToScreen(lineEnd);
     if (consoleToReset != nullptr) consoleToReset->resetColours();
   }
   endProgram(code);
+}
+
+}  // namespace
+
+void endAfterBreak() {
+  endWithLine(kInterruptedExitCode, interruptedLine(false), "");
+}
+
+void endFailedRun(int code, std::string_view report) {
+  endWithLine(code, report, "\r\n");
 }
 
 }  // namespace dos
