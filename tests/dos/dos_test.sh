@@ -108,7 +108,7 @@ for entry in "${cases[@]}"; do
   [ "$keys" = - ] || input=$keys
   status=0
   (cd "$work/posix/$name" && ORBSTATS_DRIVE_C="$work/posix" "$posix" $argument < "$input" \
-    > "$work/posix/$name.out") || status=$?
+    > "$work/posix/$name.out" 2> "$work/posix/$name.err") || status=$?
   echo "$status" > "$work/posix/$name.exit"
 done
 

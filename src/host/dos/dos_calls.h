@@ -34,7 +34,7 @@ inline bool callDos(Registers& r) {
 // INT 10h, the video BIOS; some BIOSes lose BP while scrolling, and the
 // font query (1130h) answers in ES:BP.
 inline void callVideo(Registers& r) {
-  asm volatile("pushl %%ebp\n\tpush %%es\n\tint $0x10\n\tpop %%es\n\tpopl %%ebp"
+  asm volatile("pushl %%ebp\n\tpushw %%es\n\tint $0x10\n\tpopw %%es\n\tpopl %%ebp"
                : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di)
                :
                : "memory", "cc");
@@ -53,8 +53,8 @@ inline std::uint16_t readKey() {
 inline std::uint16_t extendedError() {
   std::uint16_t ax = 0x5900;
   asm volatile(
-      "pushl %%ebp\n\tpush %%ds\n\tpush %%es\n\txorw %%bx, %%bx\n\tint $0x21\n\t"
-      "pop %%es\n\tpop %%ds\n\tpopl %%ebp"
+      "pushl %%ebp\n\tpushw %%ds\n\tpushw %%es\n\txorw %%bx, %%bx\n\tint $0x21\n\t"
+      "popw %%es\n\tpopw %%ds\n\tpopl %%ebp"
       : "+a"(ax)
       :
       : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
