@@ -11,10 +11,10 @@
 #include <string>
 
 #include "callers_log_generator.h"
-#include "host/file_system.h"
+#include "host/host_file_system.h"
 #include "host/processors.h"
-#include "log/parallel_scan.h"
 #include "log/scanner.h"
+#include "split_scan/split_scan.h"
 #include "textio/text_reader.h"
 
 namespace {

@@ -33,7 +33,7 @@ gtest_discover_tests(orbstats_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
 
 # Cell attributes, which no redirected output can show, read back from a console.
 add_executable(orbstats_console_tests tests/windows/console_test.cpp)
-target_link_libraries(orbstats_console_tests PRIVATE orbstats_host orbstats_test_support
+target_link_libraries(orbstats_console_tests PRIVATE orbstats_app orbstats_host orbstats_test_support
                       GTest::gtest GTest::gtest_main)
 
 if(CMAKE_CROSSCOMPILING_EMULATOR)

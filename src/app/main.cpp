@@ -7,7 +7,7 @@
 
 #include "app/program.h"
 #include "host/console_device.h"
-#include "host/file_system.h"
+#include "host/host_file_system.h"
 #include "host/interrupts.h"
 #include "host/processors.h"
 #include "textio/console.h"

@@ -8,7 +8,7 @@
 #include "config/stats_config.h"
 #include "display/display_files.h"
 #include "log/call_stats.h"
-#include "log/scanner.h"
+#include "split_scan/split_scan.h"
 
 namespace orb {
 namespace {
@@ -27,7 +27,7 @@ void runStatistics(Console& console, FileSystem& files, int processors) {
   TextReader callersLog;
   callersLog.openForReading(files, callersLogName(config));
   showRunBanner(console);
-  const CallStats stats = scanCallersLog(callersLog, scanThreadsFor(processors));
+  const CallStats stats = scanCallersLogOnThreads(callersLog, scanThreadsFor(processors));
   showDateRange(console, stats.firstDate, stats.lastDate);
   // Both files are written and on the disk before either takes its place, so
   // a failure never leaves a new bulletin beside an old one.

@@ -130,7 +130,7 @@ TEST(Program, CountsPastSixteenBitsWidenTheirFields) {
 // file's name (both were cut to the same 255 characters).
 TEST(Program, LongNamesAreUsedWhole) {
   const std::string bbsPath = "C:\\" + std::string(252, 'B');
-  const std::string statsName(255, 'S');
+  const std::string statsName(251, 'S');  // with ".bbs" the longest part a host takes
   const std::string log = bbsPath + "\\mwork\\callers.log";
   MemoryFileSystem files;
   files.files["OrbStats.CFG"] = bbsPath + "\r\nJoe\r\nOrb\r\n" + statsName + "\r\nY\r\n";

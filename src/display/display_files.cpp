@@ -49,7 +49,8 @@ PreparedFile writeAnsiDisplay(Console& console, FileSystem& files, const CallSta
 
 void publishDisplayFiles(FileSystem& files, const PreparedFile& ascii, const PreparedFile& ansi) {
   ByteSink* const prepared[] = {ascii.get(), ansi.get()};
-  files.publishTogether(std::span(prepared, ansi ? 2 : 1));
+  const StepFailure failed = files.publishTogether(std::span(prepared, ansi ? 2 : 1));
+  if (failed) fail(failed.code, failed.operation, failed.name);
 }
 
 }  // namespace orb

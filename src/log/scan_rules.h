@@ -45,9 +45,11 @@ ORB_INLINE void skipPastSpaces(Input& log, int count) {
   }
 }
 
-// What the time's first character adds to the hour.
+// What the time's first character adds to the hour: one or two steps of ten.
+inline constexpr int kHourStep = 10;
+inline constexpr int kHourSteps = 3;  // 0, 10 or 20 added
 constexpr int hourStepOf(char first) {
-  return (first == '1') * 10 + (first == '2') * 20;
+  return (first == '1') * kHourStep + (first == '2') * 2 * kHourStep;
 }
 
 // hourStepOf for every character, worked out at compile time: the hours of
@@ -224,7 +226,7 @@ ORB_INLINE bool readDetailsLine(Input& log, DateText& dateText, TimeText& timeTe
 }
 
 // `Work` is WorkingValues, or the values of a piece of the log scanned on its
-// own, whose countDatedCall keeps what it cannot know yet (parallel_scan.cpp).
+// own, whose countDatedCall keeps what it cannot know yet (chunk_values.h).
 template <class Input, class Work>
 ORB_INLINE void scanDetailsLine(Input& log, CallStats& stats, Work& work) {
   if (readDetailsLine(log, work.dateText, work.timeText, work.baudCode, work.node))

@@ -8,10 +8,9 @@
 
 namespace orb {
 
-// Reads the log to its end and gives its counts, from zero and the starting
-// dates. A long log in a file is read at offsets of its own on up to
-// `threads` threads (parallel_scan.h), with the same counts; the reader
-// itself then stays where it was.
-CallStats scanCallersLog(TextReader& log, int threads = 1);
+// Reads the log to its end in one pass and gives its counts, from zero and
+// the starting dates. The split over threads is a room of its own
+// (src/split_scan), which gives the same counts.
+CallStats scanCallersLog(TextReader& log);
 
 }  // namespace orb

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "call_stats_text.h"
 #include "log/first_date.h"
 #include "log/scan_rules.h"
 #include "program_runner.h"
@@ -19,21 +20,7 @@ using scan::kNotYetKnown;
 using scan::skipPastSpaces;
 using scan::TimeText;
 
-// Every non-zero counter and both dates, in a fixed order, so that a case
-// also catches counts nobody expected.
-std::string describe(const CallStats& s) {
-  std::string out =
-      "first=" + std::string(s.firstDate.view()) + " last=" + std::string(s.lastDate.view());
-  auto add = [&](const std::string& name, Counter value) {
-    if (value != 0) out += " " + name + "=" + std::to_string(value);
-  };
-  add("total", s.totalCalls);
-  for (int h = 0; h < kHours; ++h) add("hour" + std::to_string(h), s.hourCalls[h]);
-  for (int b = 0; b < kBaudCodes; ++b) add("baud" + std::to_string(b), s.baudCalls[b]);
-  for (int n = 0; n <= kNodes; ++n) add("node" + std::to_string(n), s.nodeCalls[n]);
-  for (const NamedCounter& event : kEventCounters) add(std::string(event.name), s.*event.field);
-  return out;
-}
+using testing::describe;
 
 std::string scan(const std::string& log, std::size_t piece = 0) {
   TextReader reader;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orb {
@@ -27,28 +28,46 @@ class ByteSource {
   virtual const RandomAccessSource* randomAccess() const { return nullptr; }
 };
 
+// A step of a replacement that failed: what its caller then reports by the
+// failure rule. No code: the step succeeded.
+struct StepFailure {
+  int code = 0;
+  std::string operation;
+  std::string name;
+  explicit operator bool() const { return code != 0; }
+};
+
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void write(std::string_view bytes) = 0;
-  // A replaced file is made final in two steps, so that two files can take
-  // their places together. prepare: everything written is on the disk, the
+
+  // A replaced file is made final in steps, so that two files can take their
+  // places together; the order and the way back are replacement.h's rule, the
+  // host performs each step. prepare: everything written is on the disk, the
   // earlier file still in place; a failure here changes nothing.
   virtual void prepare() {}
-  // Keeps what unpublish needs to put the earlier file back (a second name
-  // for it, or a copy of its bytes); only a file that others follow needs it.
-  virtual void keepEarlier() {}
+  // The name the failure report shows.
+  virtual std::string_view shownName() const { return {}; }
+  // Whether a file stood under the name when this one was created.
+  virtual bool replacesEarlier() const { return false; }
+  // Whether the file it takes the place of is read-only now: it may have
+  // become so while this one was written.
+  virtual bool targetReadOnly() const { return false; }
+  // Keeps a way back to the earlier file (a second name for it, or a copy of
+  // its bytes) until settle; false when it cannot (no earlier file, one too
+  // large or unreadable, no hard links).
+  virtual bool keepEarlier() { return false; }
   // Puts the prepared file in place.
-  virtual void publish() {}
-  // Puts the earlier file back after publish, for a pair whose other file failed.
-  virtual void unpublish() noexcept {}
-  // Once every file of a set is in place: drops what unpublish would need.
+  [[nodiscard]] virtual StepFailure publish() { return {}; }
+  // After publish: the earlier file back from what keepEarlier kept.
+  virtual void restoreEarlier() noexcept {}
+  // After publish of a file that had no earlier one: no file of that name again.
+  virtual void withdraw() noexcept {}
+  // Once every file of a set is in place: drops what the way back needed.
   virtual void settle() noexcept {}
-  void commit() {
-    prepare();
-    publish();
-    settle();
-  }
+  // prepare, publish and settle, a failure reported by the failure rule.
+  void commit();
 };
 
 }  // namespace orb

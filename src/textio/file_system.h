@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/byte_stream.h"
+#include "textio/replacement.h"
 
 namespace orb {
 
@@ -21,26 +22,13 @@ class FileSystem {
   // staying; the replaced file's attributes carry over (the mode bits on
   // POSIX, the hidden, system and archive attributes on Windows); a read-only
   // target fails with 5; stale temporary files beside it are removed first
-  // (textio/temporary_files.h).
+  // (textio/temporary_file_rules.h).
   virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
-  // Puts prepared replacements in place one right after the other (a host
-  // holds Ctrl-C back meanwhile); see publishInOrder.
-  virtual void publishTogether(std::span<ByteSink* const> prepared) { publishInOrder(prepared); }
-
-  // When one of them fails, those already in place get their earlier files
-  // back, so the set is either all old or all new.
-  static void publishInOrder(std::span<ByteSink* const> prepared) {
-    std::size_t published = 0;
-    try {
-      for (; published < prepared.size(); ++published) {
-        if (published + 1 < prepared.size()) prepared[published]->keepEarlier();
-        prepared[published]->publish();
-      }
-    } catch (...) {
-      while (published > 0) prepared[--published]->unpublish();
-      throw;
-    }
-    for (ByteSink* file : prepared) file->settle();
+  // Puts prepared replacements in place together, all or none
+  // (publishInOrder); a host holds Ctrl-C back meanwhile. Returns what
+  // failed, for the caller to report.
+  [[nodiscard]] virtual StepFailure publishTogether(std::span<ByteSink* const> prepared) {
+    return publishInOrder(prepared);
   }
 };
 

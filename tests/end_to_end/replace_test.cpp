@@ -270,14 +270,14 @@ TEST_P(ANameWithANul, IsRefusedBeforeItIsUsed) {
 INSTANTIATE_TEST_SUITE_P(
     BbsDirectory, ANameWithANul,
     ::testing::Values(
-        NulCase{"in the stats name", "", std::string("My\0Stats", 8), "bbs/display/My", 22,
-                "Runtime error 022 at create BBS\\display\\My?Stats.bbs: system error.\r\n"},
+        NulCase{"in the stats name", "", std::string("My\0Stats", 8), "bbs/display/My", 3,
+                "Runtime error 003 at create BBS\\display\\My?Stats.bbs: path not found.\r\n"},
         NulCase{"after the log in the BBS directory", std::string("/mwork/callers.log\0", 19),
-                "MyStats", "", 2,
-                "Runtime error 002 at open BBS/mwork/callers.log?\\mwork\\callers.log: file not "
+                "MyStats", "", 3,
+                "Runtime error 003 at open BBS/mwork/callers.log?\\mwork\\callers.log: path not "
                 "found.\r\n"},
-        NulCase{"in the BBS directory", std::string("\0x", 2), "MyStats", "bbs", 2,
-                "Runtime error 002 at open BBS?x\\mwork\\callers.log: file not found.\r\n"}),
+        NulCase{"in the BBS directory", std::string("\0x", 2), "MyStats", "bbs", 3,
+                "Runtime error 003 at open BBS?x\\mwork\\callers.log: path not found.\r\n"}),
     [](const ::testing::TestParamInfo<NulCase>& info) { return caseName(info.param.what); });
 
 // A display file that is a link is written where the link points, as a plain

@@ -12,7 +12,7 @@
 
 #include "bbs_directory.h"
 #include "display_helpers.h"
-#include "log/parallel_scan.h"
+#include "split_scan/split_scan.h"
 
 namespace orb::end_to_end {
 namespace {
@@ -168,16 +168,15 @@ TEST_F(BbsDirectory, OutOfMemoryEndsWithRuntimeError203) {
   }
 }
 
-// A name the host cannot hold fails with the host's own error at the create,
-// and the old file stays.
-TEST_F(BbsDirectory, ANameTooLongForTheHostFailsWithItsError) {
+// A name too long for any host fails with 3 at the create, and the old file stays.
+TEST_F(BbsDirectory, ANameTooLongForTheHostFailsWith3) {
   const std::string statsName(252, 'S');  // 256 characters with ".bbs"
   writeFile(config(), testing::defaultConfiguration(bbs(), statsName));
   writeFile(bbsFile(), "old bulletin");
   const ProgramRun result = run({"r"});
-  EXPECT_EQ(result.exitCode, ENAMETOOLONG);
-  const std::string report = "Now generating ASCII display ...\r\nRuntime error 036 at create " +
-                             bbs() + "/display/" + statsName + ".bbs: system error.\r\n";
+  EXPECT_EQ(result.exitCode, 3);
+  const std::string report = "Now generating ASCII display ...\r\nRuntime error 003 at create " +
+                             bbs() + "\\display\\" + statsName + ".bbs: path not found.\r\n";
   ASSERT_GE(result.output.size(), report.size());
   EXPECT_EQ(result.output.substr(result.output.size() - report.size()), report);
   EXPECT_EQ(listDirectory(display()), std::vector<std::string>{"MyStats.bbs"});

@@ -4,6 +4,7 @@
 
 #include "memory_streams.h"
 #include "textio/failure.h"
+#include "textio/file_name_rules.h"
 
 namespace orb::testing {
 namespace {
@@ -11,24 +12,33 @@ namespace {
 class MemoryReplacement : public ByteSink {
  public:
   MemoryReplacement(MemoryFileSystem& owner, std::string name)
-      : owner_(owner), name_(std::move(name)) {}
+      : owner_(owner), name_(std::move(name)), replacing_(owner_.files.contains(name_)) {}
   void write(std::string_view bytes) override { pending_.append(bytes); }
-  void publish() override {
+  std::string_view shownName() const override { return name_; }
+  bool replacesEarlier() const override { return replacing_; }
+  bool targetReadOnly() const override { return owner_.readOnly.contains(name_); }
+  bool keepEarlier() override {
     const auto found = owner_.files.find(name_);
-    if (found != owner_.files.end()) earlier_ = found->second;
+    if (owner_.keepsNoEarlier || found == owner_.files.end()) return false;
+    earlier_ = found->second;
+    return true;
+  }
+  StepFailure publish() override {
+    const auto failing = owner_.failingPublish.find(name_);
+    if (failing != owner_.failingPublish.end()) return {failing->second, "close", name_};
     owner_.files[name_] = pending_;
+    return {};
   }
-  void unpublish() noexcept override {
-    if (earlier_) {
-      owner_.files[name_] = *earlier_;
-    } else {
-      owner_.files.erase(name_);
-    }
+  void restoreEarlier() noexcept override {
+    if (earlier_) owner_.files[name_] = *earlier_;
   }
+  void withdraw() noexcept override { owner_.files.erase(name_); }
+  void settle() noexcept override { earlier_.reset(); }
 
  private:
   MemoryFileSystem& owner_;
   std::string name_;
+  bool replacing_;
   std::string pending_;
   std::optional<std::string> earlier_;
 };
@@ -36,12 +46,15 @@ class MemoryReplacement : public ByteSink {
 }  // namespace
 
 std::unique_ptr<ByteSource> MemoryFileSystem::openForReading(std::string_view name) {
+  if (noHostTakes(name)) fail(kPathNotFound, "open", name);
   const auto found = files.find(name);
   if (found == files.end()) fail(kFileNotFound, "open", name);
   return std::make_unique<MemorySource>(found->second, readPiece);
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::createReplacement(std::string_view name) {
+  if (noHostTakes(name)) fail(kPathNotFound, "create", name);
+  if (readOnly.contains(name)) fail(kAccessDenied, "create", name);
   return std::make_unique<MemoryReplacement>(*this, std::string(name));
 }
 

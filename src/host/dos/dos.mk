@@ -8,7 +8,7 @@ DOS_ARENA_BYTES ?= 16384
 # The hold of a file's TextWriter, which has the whole data segment otherwise.
 DOS_WRITER_HOLD_BYTES ?= 2048
 
-DOS_RULE_SOURCES := $(filter-out %_test.cpp src/log/parallel_scan.cpp, \
+DOS_RULE_SOURCES := $(filter-out %_test.cpp, \
   $(wildcard src/app/*.cpp src/config/*.cpp src/display/*.cpp src/log/*.cpp src/textio/*.cpp))
 DOS_HOST_SOURCES := $(filter-out %_test.cpp, $(wildcard src/host/*.cpp $(DOS_HOST)/*.cpp))
 DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_HOST_SOURCES)) \

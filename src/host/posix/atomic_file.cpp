@@ -1,4 +1,4 @@
-#include "host/posix/atomic_file.h"
+#include "host/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,17 +10,46 @@
 #include <utility>
 
 #include "host/errors.h"
+#include "host/host_path.h"
 #include "host/interrupts.h"
-#include "host/posix/host_path.h"
 #include "host/posix/retry_interrupted.h"
-#include "host/posix/temporary_files.h"
+#include "host/posix/unique_fd.h"
+#include "host/temporary_file_directory.h"
 
 namespace orb {
-namespace {
 
-// Temporary names are numbered on from the last one taken, so that the names
-// of a pair seldom meet (each meeting costs a call while a name is out).
-unsigned nextTemporaryNumber = 0;
+// Where the host allows, the file has no name until just before the rename
+// (O_TMPFILE), so even a kill leaves nothing behind; elsewhere it is written
+// under a temporary name.
+struct AtomicFile::State {
+  std::string target;
+  std::string temporary;  // empty while the file has no name
+  std::string shownName;
+  std::optional<struct stat> replaced;      // the target as it was; none for a new file
+  std::optional<std::string> earlierBytes;  // the replaced file, for restoreEarlier
+  UniqueFd descriptor;
+  bool unnamed = false;
+  int interruptId = -1;
+  bool published = false;
+
+  [[noreturn]] void failCreating(int error) const {
+    failFromHostError(error, IoDirection::kWrite, target, "create", shownName);
+  }
+  StepFailure failureOf(int error, std::string_view operation) const {
+    // Named as failFromHostError names it.
+    return {failureCodeForHostError(error, IoDirection::kWrite, target), std::string(operation),
+            reportedHostPath(target)};
+  }
+  // Closes and removes the file unless it was put in place.
+  void discard() noexcept {
+    descriptor.reset();
+    if (!published && !temporary.empty()) ::unlink(temporary.c_str());
+    forgetTemporaryFile(interruptId);
+    interruptId = -1;
+  }
+};
+
+namespace {
 
 // As many links in a row as the kernel itself follows before ELOOP.
 constexpr int kMaxLinks = 40;
@@ -47,18 +76,17 @@ std::string followLinks(std::string path, std::string_view shownName) {
 }
 
 // The target as it stands, for the permissions it passes on; none for a new file.
-std::optional<struct stat> existingTarget(const std::string& target, std::string_view shownName) {
+std::optional<struct stat> existingTarget(const AtomicFile::State& file) {
   struct stat info {};
-  if (retryInterrupted([&] { return ::stat(target.c_str(), &info); }) != 0) {
+  if (retryInterrupted([&] { return ::stat(file.target.c_str(), &info); }) != 0) {
     // A missing file is a new one (a missing directory is reported by the create);
     // any other error, a name too long for the host say, is the create's own.
     if (errno == ENOENT) return std::nullopt;
-    failFromHostError(errno, IoDirection::kWrite, target, "create", shownName);
+    file.failCreating(errno);
   }
-  if (S_ISDIR(info.st_mode))
-    failFromHostError(EISDIR, IoDirection::kWrite, target, "create", shownName);
-  if (retryInterrupted([&] { return ::access(target.c_str(), W_OK); }) != 0) {
-    failFromHostError(errno, IoDirection::kWrite, target, "create", shownName);
+  if (S_ISDIR(info.st_mode)) file.failCreating(EISDIR);
+  if (retryInterrupted([&] { return ::access(file.target.c_str(), W_OK); }) != 0) {
+    file.failCreating(errno);
   }
   return info;
 }
@@ -67,17 +95,18 @@ std::optional<struct stat> existingTarget(const std::string& target, std::string
 // back. The host refuses another group to a user who is neither root nor in
 // it, and a FAT file system refuses modes it cannot keep; the file then has
 // what any new file would, as the replace itself must not fail for it.
-void keepPermissionsOf(const struct stat& replaced, int descriptor, const std::string& target,
-                       std::string_view shownName) {
+// Returns the error that stops the replace, 0 for none.
+int keepPermissionsOf(const struct stat& replaced, int descriptor) {
   const uid_t owner = ::geteuid() == 0 ? replaced.st_uid : static_cast<uid_t>(-1);
   if (retryInterrupted([&] { return ::fchown(descriptor, owner, replaced.st_gid); }) != 0 &&
       errno != EPERM) {
-    failFromHostError(errno, IoDirection::kWrite, target, "create", shownName);
+    return errno;
   }
   if (retryInterrupted([&] { return ::fchmod(descriptor, replaced.st_mode & 07777); }) != 0 &&
       errno != EPERM) {
-    failFromHostError(errno, IoDirection::kWrite, target, "create", shownName);
+    return errno;
   }
+  return 0;
 }
 
 std::string procPathOf(int descriptor) {
@@ -103,191 +132,216 @@ UniqueFd openUnnamed(const std::string& directory) {
 #endif
 }
 
-}  // namespace
-
-AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName)
-    : shownName_(shownName) {
-  // The C library would end the name at a NUL and find another file.
-  if (hostTarget.find('\0') != std::string::npos) {
-    failFromHostError(EINVAL, IoDirection::kWrite, "", "create", shownName_);
-  }
-  target_ = followLinks(hostTarget, shownName_);
-  const std::optional<struct stat> replaced = existingTarget(target_, shownName_);
-  replacing_ = replaced.has_value();
-  const std::string directory = hostDirectoryOf(target_);
-  removeStaleTemporaryFiles(directory);
-  descriptor_ = openUnnamed(directory);
-  unnamed_ = descriptor_.valid();
-  // A constructor that fails is never destroyed: what it made goes here.
-  try {
-    if (!unnamed_) createNamed(directory);
-    if (replaced) keepPermissionsOf(*replaced, descriptor_.get(), target_, shownName_);
-  } catch (...) {
-    discard();
-    throw;
-  }
+NameTry triedWith(bool made) {
+  if (made) return NameTry::kMade;
+  return errno == EEXIST ? NameTry::kTaken : NameTry::kFailed;
 }
 
-// Tries temporary names in `directory` until `tryName` makes one, each
-// registered first so that Ctrl-C finds it, and returns that name. Any error
-// but a name already taken fails as `operation` on the target would.
-template <class TryName>
-std::string AtomicFile::takeTemporaryName(const std::string& directory, std::string_view operation,
-                                          int& interruptId, TryName tryName) {
-  for (unsigned attempt = 0;; ++attempt) {
-    std::string name = temporaryFileIn(directory, nextTemporaryNumber++);
-    interruptId = rememberTemporaryFile(name);
-    if (tryName(name)) return name;
-    const int error = errno;
-    forgetTemporaryFile(interruptId);
-    interruptId = -1;
-    if (error != EEXIST || attempt > 1000) {
-      failFromHostError(error, IoDirection::kWrite, target_, operation, shownName_);
-    }
-  }
-}
-
-// Each name is registered before the file exists and the signals are held
-// throughout, so Ctrl-C finds every file that was made.
-void AtomicFile::createNamed(const std::string& directory) {
+// A new file under a temporary name, its error 0 when made. The signals are
+// held throughout, so Ctrl-C finds every file that was made.
+int createNamed(AtomicFile::State& file, const std::string& directory) {
   InterruptsHeld held;
-  temporary_ = takeTemporaryName(directory, "create", interruptId_, [&](const std::string& name) {
+  int error = EEXIST;
+  file.temporary = takeTemporaryName(directory, file.interruptId, [&](const std::string& name) {
     // 0666 less the umask, the permissions a plain create gives.
-    descriptor_.reset(retryInterrupted(
+    file.descriptor.reset(retryInterrupted(
         [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
-    return descriptor_.valid();
+    error = file.descriptor.valid() ? 0 : errno;
+    return triedWith(file.descriptor.valid());
   });
-}
-
-void AtomicFile::discard() noexcept {
-  descriptor_.reset();
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
-  forgetTemporaryFile(interruptId_);
-  interruptId_ = -1;
-}
-
-AtomicFile::~AtomicFile() {
-  if (committed_) syncDirectory();
-  discard();
-}
-
-void AtomicFile::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n =
-        retryInterrupted([&] { return ::write(descriptor_.get(), bytes.data(), bytes.size()); });
-    if (n <= 0) {
-      failFromHostError(n < 0 ? errno : ENOSPC, IoDirection::kWrite, target_, "write", shownName_);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  return error;
 }
 
 // The unnamed file gets a temporary name in the directory (a name cannot be
 // given over an existing file), registered so that Ctrl-C removes it.
-void AtomicFile::nameUnnamedFile(const std::string& directory) {
-  const std::string procPath = procPathOf(descriptor_.get());
-  temporary_ = takeTemporaryName(directory, "close", interruptId_, [&](const std::string& name) {
+int nameUnnamedFile(AtomicFile::State& file, const std::string& directory) {
+  const std::string procPath = procPathOf(file.descriptor.get());
+  int error = EEXIST;
+  file.temporary = takeTemporaryName(directory, file.interruptId, [&](const std::string& name) {
     int linked = retryInterrupted([&] {
       return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
     });
     // Without /proc any more, the descriptor itself, which needs CAP_DAC_READ_SEARCH.
     if (linked != 0 && errno == ENOENT) {
-      linked = retryInterrupted(
-          [&] { return ::linkat(descriptor_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH); });
+      linked = retryInterrupted([&] {
+        return ::linkat(file.descriptor.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      });
     }
-    return linked == 0;
+    error = linked == 0 ? 0 : errno;
+    return triedWith(linked == 0);
   });
+  return error;
 }
 
-// Synced already; a close that a signal interrupted has closed the file all the same.
-void AtomicFile::closeSynced() {
-  if (::close(descriptor_.release()) != 0 && errno != EINTR) {
-    failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
+// The rename itself reaches the disk with the directory; some file systems
+// cannot sync a directory, and the file is in place either way.
+void syncDirectory(const std::string& target) noexcept {
+  const UniqueFd directoryFd(retryInterrupted(
+      [&] { return ::open(hostDirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (directoryFd.valid()) retryInterrupted([&] { return ::fsync(directoryFd.get()); });
+}
+
+// `bytes` as the file `target`, with `mode`, replaced as safely as any file;
+// false when a step fails, the target then as it was.
+bool writeBack(const std::string& target, std::string_view bytes, const struct stat& mode) {
+  int interruptId = -1;
+  UniqueFd descriptor;
+  const std::string temporary =
+      takeTemporaryName(hostDirectoryOf(target), interruptId, [&](const std::string& name) {
+        descriptor.reset(retryInterrupted(
+            [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+        return triedWith(descriptor.valid());
+      });
+  if (temporary.empty()) return false;
+  bool written = keepPermissionsOf(mode, descriptor.get()) == 0;
+  while (written && !bytes.empty()) {
+    const ssize_t n =
+        retryInterrupted([&] { return ::write(descriptor.get(), bytes.data(), bytes.size()); });
+    written = n > 0;
+    if (written) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  written = written && retryInterrupted([&] { return ::fsync(descriptor.get()); }) == 0 &&
+            ::close(descriptor.release()) == 0 &&
+            retryInterrupted([&] { return ::rename(temporary.c_str(), target.c_str()); }) == 0;
+  descriptor.reset();
+  if (!written) ::unlink(temporary.c_str());
+  forgetTemporaryFile(interruptId);
+  return written;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName)
+    : state_(std::make_unique<State>()) {
+  State& file = *state_;
+  file.shownName = shownName;
+  file.target = followLinks(hostTarget, shownName);
+  file.replaced = existingTarget(file);
+  const std::string directory = hostDirectoryOf(file.target);
+  removeStaleTemporaryFiles(directory);
+  file.descriptor = openUnnamed(directory);
+  file.unnamed = file.descriptor.valid();
+  int error = file.unnamed ? 0 : createNamed(file, directory);
+  if (error == 0 && file.replaced) error = keepPermissionsOf(*file.replaced, file.descriptor.get());
+  if (error != 0) {
+    // A constructor that fails is never destroyed: what it made goes here.
+    file.discard();
+    file.failCreating(error);
   }
 }
 
-// The earlier file's bytes, for unpublish to write back. A second name would
-// do it without the copy, but a kill while it exists would leave it behind.
-// One that cannot be read, or is larger than a bulletin can be, is replaced
-// alone, as a single file is.
-void AtomicFile::keepEarlier() {
+AtomicFile::~AtomicFile() {
+  if (state_->published) syncDirectory(state_->target);
+  state_->discard();
+}
+
+void AtomicFile::write(std::string_view bytes) {
+  State& file = *state_;
+  while (!bytes.empty()) {
+    const ssize_t n = retryInterrupted(
+        [&] { return ::write(file.descriptor.get(), bytes.data(), bytes.size()); });
+    if (n <= 0) {
+      failFromHostError(n < 0 ? errno : ENOSPC, IoDirection::kWrite, file.target, "write",
+                        file.shownName);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Before any file of a pair is put in place, each is on the disk: a failure
+// of the sync, or of the close of a named file (synced already; a close that
+// a signal interrupted has closed the file all the same), leaves every
+// earlier file.
+void AtomicFile::prepare() {
+  State& file = *state_;
+  if (retryInterrupted([&] { return ::fsync(file.descriptor.get()); }) != 0) {
+    failFromHostError(errno, IoDirection::kWrite, file.target, "write", file.shownName);
+  }
+  if (!file.unnamed && ::close(file.descriptor.release()) != 0 && errno != EINTR) {
+    failFromHostError(errno, IoDirection::kWrite, file.target, "close", file.shownName);
+  }
+}
+
+std::string_view AtomicFile::shownName() const {
+  return state_->shownName;
+}
+
+bool AtomicFile::replacesEarlier() const {
+  return state_->replaced.has_value();
+}
+
+// Root may write any file; the check is the create's, made again.
+bool AtomicFile::targetReadOnly() const {
+  return retryInterrupted([&] { return ::access(state_->target.c_str(), W_OK); }) != 0 &&
+         (errno == EACCES || errno == EROFS);
+}
+
+// The earlier file's bytes, for restoreEarlier to write back. A second name
+// would do it without the copy, but a kill while it exists would leave it
+// behind. One that cannot be read, or is larger than a bulletin can be, is
+// not kept.
+bool AtomicFile::keepEarlier() {
   constexpr off_t kLargestKept = 1 << 20;
-  if (!replacing_) return;
+  State& file = *state_;
+  if (!file.replaced) return false;
   const UniqueFd earlier(
-      retryInterrupted([&] { return ::open(target_.c_str(), O_RDONLY | O_CLOEXEC); }));
+      retryInterrupted([&] { return ::open(file.target.c_str(), O_RDONLY | O_CLOEXEC); }));
   struct stat info {};
   if (!earlier.valid() || ::fstat(earlier.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
       info.st_size > kLargestKept) {
-    return;
+    return false;
   }
   std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = retryInterrupted(
         [&] { return ::read(earlier.get(), bytes.data() + got, bytes.size() - got); });
-    if (n <= 0) return;
+    if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
-  earlierBytes_ = std::move(bytes);
-}
-
-// Before any file of a pair is put in place, each is on the disk: a failure
-// of the sync, or of the close of a named file, leaves every earlier file.
-void AtomicFile::prepare() {
-  if (retryInterrupted([&] { return ::fsync(descriptor_.get()); }) != 0) {
-    failFromHostError(errno, IoDirection::kWrite, target_, "write", shownName_);
-  }
-  if (!unnamed_) closeSynced();
+  file.earlierBytes = std::move(bytes);
+  return true;
 }
 
 // An unnamed file is named only now: a kill between its name and the rename
 // would leave the name behind, so nothing else stands between them. A failure
-// here leaves this file's target as it was; unpublish puts back those of the
-// pair already in place.
-void AtomicFile::publish() {
+// here leaves this file's target as it was.
+StepFailure AtomicFile::publish() {
+  State& file = *state_;
   InterruptsHeld held;
-  if (unnamed_) nameUnnamedFile(hostDirectoryOf(target_));
-  if (retryInterrupted([&] { return ::rename(temporary_.c_str(), target_.c_str()); }) != 0) {
-    failFromHostError(errno, IoDirection::kWrite, target_, "close", shownName_);
+  if (file.unnamed) {
+    const int error = nameUnnamedFile(file, hostDirectoryOf(file.target));
+    if (error != 0) return file.failureOf(error, "close");
   }
-  committed_ = true;
-  forgetTemporaryFile(interruptId_);
-  interruptId_ = -1;
+  if (retryInterrupted([&] { return ::rename(file.temporary.c_str(), file.target.c_str()); }) !=
+      0) {
+    return file.failureOf(errno, "close");
+  }
+  file.published = true;
+  forgetTemporaryFile(file.interruptId);
+  file.interruptId = -1;
   // The file was synced before it took its place: a close that reports an
   // error now loses nothing, and the pair must not be broken for it.
-  if (unnamed_) ::close(descriptor_.release());
+  if (file.unnamed) ::close(file.descriptor.release());
+  return {};
 }
 
-// The earlier file comes back as a file of its own, replaced as safely as
-// any; should that fail too, the new file stays.
-void AtomicFile::unpublish() noexcept {
-  if (!committed_) return;
+// Should the write back fail too, the new file stays.
+void AtomicFile::restoreEarlier() noexcept {
+  State& file = *state_;
+  if (!file.published || !file.earlierBytes || !file.replaced) return;
   InterruptsHeld held;
-  try {
-    if (earlierBytes_) {
-      AtomicFile earlier(target_, shownName_);
-      earlier.write(*earlierBytes_);
-      earlier.commit();
-    } else if (!replacing_) {
-      ::unlink(target_.c_str());
-    }
-  } catch (...) {
-  }
-  committed_ = false;
-  temporary_.clear();
+  writeBack(file.target, *file.earlierBytes, *file.replaced);
+}
+
+void AtomicFile::withdraw() noexcept {
+  State& file = *state_;
+  if (!file.published) return;
+  ::unlink(file.target.c_str());
 }
 
 void AtomicFile::settle() noexcept {
-  earlierBytes_.reset();
-}
-
-// The rename itself reaches the disk with the directory; some file systems
-// cannot sync a directory, and the file is in place either way.
-void AtomicFile::syncDirectory() noexcept {
-  const UniqueFd directoryFd(retryInterrupted([&] {
-    return ::open(hostDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }));
-  if (directoryFd.valid()) retryInterrupted([&] { return ::fsync(directoryFd.get()); });
+  state_->earlierBytes.reset();
 }
 
 }  // namespace orb

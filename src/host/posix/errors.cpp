@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "host/posix/host_path.h"
+#include "host/host_path.h"
 #include "host/posix/retry_interrupted.h"
 
 namespace orb {
@@ -21,6 +21,7 @@ HostError hostErrorOf(int error) {
     case ENOENT:
       return {HostErrorKind::kNameNotFound};
     case ENOTDIR:
+    case ENAMETOOLONG:  // the whole name, past PATH_MAX: as for a part past 255
       return {HostErrorKind::kPathNotFound};
     case EMFILE:
     case ENFILE:

@@ -32,7 +32,7 @@ TEST(HostErrors, MapOntoFailureCodes) {
       {EROFS, IoDirection::kWrite, "x", 150},
       {EIO, IoDirection::kWrite, "x", 160},
       {EIO, IoDirection::kRead, "x", 161},
-      {ENAMETOOLONG, IoDirection::kRead, "x", ENAMETOOLONG},
+      {ENAMETOOLONG, IoDirection::kRead, "x", 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(failureCodeForHostError(c.error, c.direction, c.path), c.code)

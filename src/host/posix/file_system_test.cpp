@@ -1,5 +1,3 @@
-#include "host/file_system.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/host_file_system.h"
 #include "textio/failure.h"
 
 namespace orb {

@@ -1,4 +1,4 @@
-#include "host/posix/host_path.h"
+#include "host/host_path.h"
 
 #include <sys/stat.h>
 
@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/errors.h"
+#include "host/posix/drive_directories.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
 #include "textio/failure.h"

@@ -1,4 +1,4 @@
-#include "host/posix/host_path.h"
+#include "host/host_path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+
+#include "host/posix/drive_directories.h"
 
 namespace orb {
 namespace {

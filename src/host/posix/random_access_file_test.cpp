@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/file_system.h"
+#include "host/host_file_system.h"
 #include "textio/failure.h"
 
 namespace orb {

@@ -1,17 +1,33 @@
-#include "host/windows/atomic_file.h"
+#include "host/atomic_file.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "host/errors.h"
 #include "host/interrupts.h"
-#include "host/windows/host_path.h"
+#include "host/temporary_file_directory.h"
 #include "host/windows/last_error.h"
-#include "host/windows/temporary_files.h"
+#include "host/windows/unique_handle.h"
 #include "host/windows/wide_text.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
+
+struct AtomicFile::State {
+  std::string target;
+  std::string temporary;
+  std::string shownName;
+  std::string earlier;  // the replaced file's second name, while it is kept
+  UniqueHandle handle;
+  std::optional<DWORD> keptAttributes;  // of the file replaced; none for a new file
+  int interruptId = -1;
+  int earlierId = -1;
+  bool published = false;
+};
+
 namespace {
 
 // Bytes handed to one WriteFile call; a DWORD counts them.
@@ -23,16 +39,10 @@ constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 // Windows refuses to rename over a read-only file, but wine, run as root,
-// does not; asking first gives 5 on both, before anything is written.
-// Returns the target's attributes, INVALID_FILE_ATTRIBUTES for a new file.
-DWORD requireReplaceable(const std::string& target, std::string_view operation,
-                         std::string_view shownName) {
-  const DWORD attributes = ::GetFileAttributesW(win32PathOf(target).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;  // new, or the create reports it
-  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    failFromHostError(ERROR_ACCESS_DENIED, IoDirection::kWrite, target, operation, shownName);
-  }
-  return attributes;
+// does not: so the attribute is asked, and 5 given on both.
+bool readOnlyOrDirectory(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
 }
 
 // The file that `target` finally names, through any symbolic link, so that
@@ -54,54 +64,65 @@ std::string finalPathOf(const std::string& target) {
   return utf8OfUtf16(path);
 }
 
+NameTry triedWith(bool made) {
+  if (made) return NameTry::kMade;
+  const DWORD error = ::GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NameTry::kTaken
+                                                                     : NameTry::kFailed;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName)
-    : shownName_(shownName) {
-  // A wide name stops at its first NUL and would name another file.
-  if (hostTarget.find('\0') != std::string::npos) {
-    failFromHostError(ERROR_INVALID_NAME, IoDirection::kWrite, hostTarget, "create", shownName_);
+    : state_(std::make_unique<State>()) {
+  State& file = *state_;
+  file.shownName = shownName;
+  file.target = finalPathOf(hostTarget);
+  const DWORD replaced = ::GetFileAttributesW(win32PathOf(file.target).c_str());
+  if (readOnlyOrDirectory(replaced)) {
+    failFromHostError(ERROR_ACCESS_DENIED, IoDirection::kWrite, file.target, "create", shownName);
   }
-  target_ = finalPathOf(hostTarget);
-  const DWORD replaced = requireReplaceable(target_, "create", shownName_);
-  if (replaced != INVALID_FILE_ATTRIBUTES) keptAttributes_ = replaced & kKeptAttributes;
-  const std::string directory = hostDirectoryOf(target_);
+  if (replaced != INVALID_FILE_ATTRIBUTES) file.keptAttributes = replaced & kKeptAttributes;
+  const std::string directory = hostDirectoryOf(file.target);
   removeStaleTemporaryFiles(directory);
   // Held while the name is chosen and registered, so Ctrl-C cannot leave it behind.
   InterruptsHeld held;
-  for (unsigned attempt = 0;; ++attempt) {
-    temporary_ = temporaryFileIn(directory, attempt);
+  DWORD error = ERROR_FILE_EXISTS;
+  file.temporary = takeTemporaryName(directory, file.interruptId, [&](const std::string& name) {
     // Delete sharing lets the Ctrl-C handler remove the file while it is being written.
-    handle_.reset(::CreateFileW(win32PathOf(temporary_).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (handle_.valid()) break;
-    const DWORD error = ::GetLastError();
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 1000) {
-      temporary_.clear();
-      ::SetLastError(error);
-      failFromLastError(IoDirection::kWrite, target_, "create", shownName_);
-    }
+    file.handle.reset(::CreateFileW(win32PathOf(name).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    error = ::GetLastError();
+    return triedWith(file.handle.valid());
+  });
+  if (file.temporary.empty()) {
+    failFromHostError(static_cast<int>(error), IoDirection::kWrite, file.target, "create",
+                      shownName);
   }
-  interruptId_ = rememberTemporaryFile(temporary_);
 }
 
 AtomicFile::~AtomicFile() {
-  handle_.reset();
-  if (!committed_ && !temporary_.empty()) ::DeleteFileW(win32PathOf(temporary_).c_str());
-  forgetTemporaryFile(interruptId_);
+  State& file = *state_;
+  file.handle.reset();
+  if (!file.published && !file.temporary.empty()) {
+    ::DeleteFileW(win32PathOf(file.temporary).c_str());
+  }
+  forgetTemporaryFile(file.interruptId);
   settle();
 }
 
 void AtomicFile::write(std::string_view bytes) {
+  State& file = *state_;
   while (!bytes.empty()) {
     const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestWrite));
     DWORD written = 0;
-    if (!::WriteFile(handle_.get(), bytes.data(), size, &written, nullptr)) {
-      failFromLastError(IoDirection::kWrite, temporary_, "write", shownName_);
+    if (!::WriteFile(file.handle.get(), bytes.data(), size, &written, nullptr)) {
+      failFromLastError(IoDirection::kWrite, file.temporary, "write", file.shownName);
     }
     if (written == 0) {
-      failFromHostError(ERROR_DISK_FULL, IoDirection::kWrite, temporary_, "write", shownName_);
+      failFromHostError(ERROR_DISK_FULL, IoDirection::kWrite, file.temporary, "write",
+                        file.shownName);
     }
     bytes.remove_prefix(written);
   }
@@ -110,72 +131,86 @@ void AtomicFile::write(std::string_view bytes) {
 // Before any file of a pair is moved into place, each is flushed and closed:
 // a failure there leaves every earlier file.
 void AtomicFile::prepare() {
-  if (!::FlushFileBuffers(handle_.get())) {
-    failFromLastError(IoDirection::kWrite, temporary_, "write", shownName_);
+  State& file = *state_;
+  if (!::FlushFileBuffers(file.handle.get())) {
+    failFromLastError(IoDirection::kWrite, file.temporary, "write", file.shownName);
   }
-  if (!::CloseHandle(handle_.release())) {
-    failFromLastError(IoDirection::kWrite, temporary_, "close", shownName_);
-  }
-}
-
-// A second name for the file being replaced, so that unpublish can put it
-// back; a file system without hard links, or no file, leaves none.
-void AtomicFile::keepEarlier() {
-  if (::GetFileAttributesW(win32PathOf(target_).c_str()) == INVALID_FILE_ATTRIBUTES) return;
-  const std::string directory = hostDirectoryOf(target_);
-  for (unsigned attempt = 1000; attempt < 2000; ++attempt) {
-    const std::string name = temporaryFileIn(directory, attempt);
-    const int id = rememberTemporaryFile(name);
-    if (::CreateHardLinkW(win32PathOf(name).c_str(), win32PathOf(target_).c_str(), nullptr)) {
-      earlier_ = name;
-      earlierId_ = id;
-      return;
-    }
-    forgetTemporaryFile(id);
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return;
+  if (!::CloseHandle(file.handle.release())) {
+    failFromLastError(IoDirection::kWrite, file.temporary, "close", file.shownName);
   }
 }
 
-void AtomicFile::publish() {
+std::string_view AtomicFile::shownName() const {
+  return state_->shownName;
+}
+
+bool AtomicFile::replacesEarlier() const {
+  return state_->keptAttributes.has_value();
+}
+
+bool AtomicFile::targetReadOnly() const {
+  return readOnlyOrDirectory(::GetFileAttributesW(win32PathOf(state_->target).c_str()));
+}
+
+// A second name for the file being replaced; a file system without hard
+// links, or no file, leaves none.
+bool AtomicFile::keepEarlier() {
+  State& file = *state_;
+  if (!file.keptAttributes) return false;
+  const std::wstring target = win32PathOf(file.target);
+  file.earlier =
+      takeTemporaryName(hostDirectoryOf(file.target), file.earlierId, [&](const std::string& name) {
+        return triedWith(::CreateHardLinkW(win32PathOf(name).c_str(), target.c_str(), nullptr));
+      });
+  return !file.earlier.empty();
+}
+
+// What the file keeps is set before the move, so it is never without it;
+// should the file system refuse, the file has what any new file would.
+StepFailure AtomicFile::publish() {
+  State& file = *state_;
   InterruptsHeld held;
-  // The target may have become read-only while the file was written. What it
-  // keeps is set before the move, so it is never without it; should the file
-  // system refuse, the file has what any new file would.
-  requireReplaceable(target_, "close", shownName_);
-  if (keptAttributes_) {
-    ::SetFileAttributesW(win32PathOf(temporary_).c_str(),
-                         *keptAttributes_ != 0 ? *keptAttributes_ : FILE_ATTRIBUTE_NORMAL);
+  if (file.keptAttributes) {
+    ::SetFileAttributesW(win32PathOf(file.temporary).c_str(),
+                         *file.keptAttributes != 0 ? *file.keptAttributes : FILE_ATTRIBUTE_NORMAL);
   }
-  if (!::MoveFileExW(win32PathOf(temporary_).c_str(), win32PathOf(target_).c_str(),
+  if (!::MoveFileExW(win32PathOf(file.temporary).c_str(), win32PathOf(file.target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    failFromLastError(IoDirection::kWrite, target_, "close", shownName_);
+    return {failureCodeForHostError(static_cast<int>(::GetLastError()), IoDirection::kWrite,
+                                    file.target),
+            "close", reportedHostPath(file.target)};
   }
-  committed_ = true;
-  forgetTemporaryFile(interruptId_);
-  interruptId_ = -1;
+  file.published = true;
+  forgetTemporaryFile(file.interruptId);
+  file.interruptId = -1;
+  return {};
 }
 
-void AtomicFile::unpublish() noexcept {
-  if (!committed_) return;
+void AtomicFile::restoreEarlier() noexcept {
+  State& file = *state_;
+  if (!file.published || file.earlier.empty()) return;
   InterruptsHeld held;
-  if (!earlier_.empty()) {
-    if (::MoveFileExW(win32PathOf(earlier_).c_str(), win32PathOf(target_).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      earlier_.clear();
-      forgetTemporaryFile(earlierId_);
-      earlierId_ = -1;
-    }
+  if (::MoveFileExW(win32PathOf(file.earlier).c_str(), win32PathOf(file.target).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    file.earlier.clear();
+    forgetTemporaryFile(file.earlierId);
+    file.earlierId = -1;
   }
-  committed_ = false;
-  temporary_.clear();
+}
+
+void AtomicFile::withdraw() noexcept {
+  State& file = *state_;
+  if (!file.published) return;
+  InterruptsHeld held;
+  ::DeleteFileW(win32PathOf(file.target).c_str());
 }
 
 void AtomicFile::settle() noexcept {
-  if (!earlier_.empty()) ::DeleteFileW(win32PathOf(earlier_).c_str());
-  earlier_.clear();
-  forgetTemporaryFile(earlierId_);
-  earlierId_ = -1;
+  State& file = *state_;
+  if (!file.earlier.empty()) ::DeleteFileW(win32PathOf(file.earlier).c_str());
+  file.earlier.clear();
+  forgetTemporaryFile(file.earlierId);
+  file.earlierId = -1;
 }
 
 }  // namespace orb

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/windows/host_path.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 
@@ -14,16 +14,16 @@ bool parentDirectoryExists(const std::string& hostPath) {
 // The Windows error numbers are the DOS ones: 2, 3, 4 and 5 mean what the
 // failure codes mean, and the device errors keep DOS's order, so that a
 // write-protected disk (19) is 150 as a DOS program reported it. A name the
-// file system cannot hold (a line end in it, say) names no file, as on POSIX.
+// file system cannot hold (a line end in it, say) names no path, as on POSIX.
 HostError hostErrorOf(int error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return {HostErrorKind::kFileNotFound};
     case ERROR_PATH_NOT_FOUND:
     case ERROR_DIRECTORY:
-      return {HostErrorKind::kPathNotFound};
     case ERROR_INVALID_NAME:
-      return {HostErrorKind::kNameNotFound};
+    case ERROR_FILENAME_EXCED_RANGE:
+      return {HostErrorKind::kPathNotFound};
     case ERROR_TOO_MANY_OPEN_FILES:
       return {HostErrorKind::kTooManyOpenFiles};
     case ERROR_ACCESS_DENIED:

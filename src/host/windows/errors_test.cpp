@@ -25,9 +25,9 @@ TEST(WindowsErrors, MapOntoFailureCodes) {
       {ERROR_WRITE_FAULT, 160},
       {ERROR_READ_FAULT, 161},
       {ERROR_GEN_FAILURE, 162},
-      {ERROR_INVALID_HANDLE, 6},  // past the DOS codes, a number passes through
-      {ERROR_INVALID_NAME, 2},    // in the current directory, which is there
-      {ERROR_FILENAME_EXCED_RANGE, 206},
+      {ERROR_INVALID_HANDLE, 6},        // past the DOS codes, a number passes through
+      {ERROR_INVALID_NAME, 3},          // a character the host cannot take: as a NUL is
+      {ERROR_FILENAME_EXCED_RANGE, 3},  // too long: as on POSIX
   };
   for (const Case& c : cases) {
     for (IoDirection direction : {IoDirection::kRead, IoDirection::kWrite}) {
@@ -37,10 +37,10 @@ TEST(WindowsErrors, MapOntoFailureCodes) {
   }
 }
 
-// A name the file system cannot hold, a line end in it say, names no file:
-// 2 or 3 by its directory, as on POSIX.
-TEST(WindowsErrors, AnInvalidNameIsAMissingFileOrPath) {
-  EXPECT_EQ(failureCodeForHostError(ERROR_INVALID_NAME, IoDirection::kRead, "C:\\x\n"), 2);
+// A name the file system cannot hold, a line end in it say, names no path,
+// whether its directory is there or not.
+TEST(WindowsErrors, AnInvalidNameIsAMissingPath) {
+  EXPECT_EQ(failureCodeForHostError(ERROR_INVALID_NAME, IoDirection::kRead, "C:\\x\n"), 3);
   EXPECT_EQ(failureCodeForHostError(ERROR_INVALID_NAME, IoDirection::kRead,
                                     "C:\\no such\ndirectory\\mwork\\callers.log"),
             3);

@@ -1,8 +1,6 @@
 // The host file system on Windows, on real files: names, failure codes,
 // sharing and the safe replace.
 
-#include "host/file_system.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_file_system.h"
 #include "host/windows/unique_handle.h"
 #include "test_util.h"
 #include "textio/cp437.h"

@@ -2,11 +2,10 @@
 // "\" and "/" and letter case are left to the system. Only the characters
 // change, from code page 437 to Unicode.
 
-#include "host/windows/host_path.h"
-
 #include <windows.h>
 
 #include "host/windows/wide_text.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

@@ -1,11 +1,10 @@
-#include "host/windows/host_path.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
 #include "host/windows/wide_text.h"
+#include "host/windows/win32_path.h"
 
 namespace orb {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/windows/console_device.h"
-#include "host/windows/host_path.h"
+#include "host/windows/win32_path.h"
 #include "textio/failure.h"
 #include "textio/interruption.h"
 

@@ -14,10 +14,10 @@
 
 #include "app/program.h"
 #include "fuzz_checks.h"
-#include "host/file_system.h"
+#include "host/host_file_system.h"
 #include "host/processors.h"
-#include "log/parallel_scan.h"
 #include "log/scanner.h"
+#include "split_scan/split_scan.h"
 #include "textio/text_reader.h"
 
 namespace orb {
@@ -132,7 +132,7 @@ TEST_F(RandomAccess, ALongLogOnDiskSplitCountsAsOnePass) {
   if (scanSplitFor(file->size(), threads).threads < 2) {
     GTEST_SKIP() << "one CPU only: the log is not split";
   }
-  const CallStats stats = scanCallersLog(reader, threads);
+  const CallStats stats = scanCallersLogOnThreads(reader, threads);
   EXPECT_TRUE(stats == fuzz::scanBytes(log, 0));
   EXPECT_GT(stats.totalCalls, 0);
 }

@@ -5,6 +5,8 @@
 
 namespace orb {
 
+// A name that no host takes (textio/file_name_rules.h) fails with 3 before
+// the host sees it.
 FileSystem& hostFileSystem();
 
 }  // namespace orb

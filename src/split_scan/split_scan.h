@@ -9,8 +9,14 @@
 
 #include "log/call_stats.h"
 #include "textio/byte_stream.h"
+#include "textio/text_reader.h"
 
 namespace orb {
+
+// As scanCallersLog; a long log in a file is read at offsets of its own on
+// up to `threads` threads, with the same counts, and the reader itself then
+// stays where it was.
+CallStats scanCallersLogOnThreads(TextReader& log, int threads);
 
 struct ScanSplit {
   int threads = 1;

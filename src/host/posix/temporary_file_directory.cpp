@@ -1,4 +1,4 @@
-#include "host/posix/temporary_files.h"
+#include "host/temporary_file_directory.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
-#include "textio/temporary_files.h"
+#include "textio/temporary_file_rules.h"
 
 namespace orb {
 namespace {

@@ -10,12 +10,11 @@
 // ends, and nothing after that chunk is joined. The values that carry from
 // one record to the next start unknown in every chunk; calls counted while
 // one is unknown wait in pending slots until the chunks are joined in file
-// order.
+// order (log/chunk_values.h, beside the rules).
 
-#include "log/parallel_scan.h"
+#include "split_scan/split_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -25,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "log/chunk_values.h"
 #include "log/scan_loop.h"
+#include "log/scanner.h"
 
 namespace orb {
 namespace scan {
@@ -55,59 +56,6 @@ void openAt(TextReader& reader, const RandomAccessSource& file, LineEnds lineEnd
             std::uint64_t offset, char* buffer, std::size_t size) {
   reader.openOnSource(std::make_unique<SourceFromOffset>(file, offset, buffer, size), "log",
                       lineEnds);
-}
-
-// A baud code or node that the chunk has not set yet: the one before the chunk.
-constexpr int kInherited = -2;
-
-// The working values of a chunk, which does not know the values before it.
-struct ChunkValues {
-  EarliestDate firstDate;
-  DateText dateText;
-  TimeText timeText;
-  int baudCode = kInherited;
-  int node = kInherited;
-  Text<3> eventWord;
-  bool dateSet = false;
-  // Until a time sets it, the hour is the incoming one plus hourStep: 0, 10
-  // or 20, or kHourOutOfRange for 24 and more, which counts in no hour.
-  bool hourSet = false;
-  int hour = 0;
-  int hourStep = 0;
-  // Dated calls counted while a value was the incoming one.
-  std::array<Counter, 3> pendingHours{};  // by hourStep / 10
-  Counter pendingBauds = 0;
-  Counter pendingNodes = 0;
-};
-
-// The hour rule sets the hour from the time or adds 0, 10 or 20 to the one
-// before; two trial hours tell which, so that the rule stays written once.
-inline void stepHour(ChunkValues& work) {
-  if (work.hourSet) return decodeHour(work.timeText, work.hour);
-  int from0 = 0, from1 = 1;
-  decodeHour(work.timeText, from0);
-  decodeHour(work.timeText, from1);
-  if (from0 == from1) {
-    work.hourSet = true;
-    work.hour = from0;
-  } else {
-    work.hourStep = std::min(work.hourStep + from0, kHourOutOfRange);
-  }
-}
-
-// The rules count a dated call through this, found for ChunkValues by its
-// namespace: the same counts as for WorkingValues, or pending ones.
-inline void countDatedCall(CallStats& stats, ChunkValues& work) {
-  work.firstDate.offer(work.dateText);
-  work.dateSet = true;
-  stepHour(work);
-  if (work.hourSet) {
-    if (work.hour < kHours) countOne(stats.hourCalls[work.hour]);
-  } else if (work.hourStep < kHours) {
-    countOne(work.pendingHours[work.hourStep / 10]);
-  }
-  countOne(work.baudCode == kInherited ? work.pendingBauds : stats.baudCalls[work.baudCode]);
-  countOne(work.node == kInherited ? work.pendingNodes : stats.nodeCalls[work.node]);
 }
 
 constexpr std::size_t kLogEnds = SIZE_MAX;
@@ -176,50 +124,17 @@ void scanChunk(const RandomAccessSource& file, LineEnds lineEnds,
   }
 }
 
-// The values that the chunks before pass on.
-struct Incoming {
-  int hour = kNotYetKnown;
-  int baudCode = kNotYetKnown;
-  int node = kNotYetKnown;
-  DateText dateText;
-  EarliestDate firstDate;
-};
-
-void addCounts(CallStats& into, const CallStats& from) {
-  for (int h = 0; h < kHours; ++h) into.hourCalls[h] += from.hourCalls[h];
-  for (int b = 0; b < kBaudCodes; ++b) into.baudCalls[b] += from.baudCalls[b];
-  for (int n = 0; n <= kNodes; ++n) into.nodeCalls[n] += from.nodeCalls[n];
-  into.totalCalls += from.totalCalls;
-  for (const NamedCounter& event : kEventCounters) into.*event.field += from.*event.field;
-}
-
-// A chunk's counts joined to those before it, with its pending calls settled
-// by the incoming values, which then become the chunk's own.
-void join(CallStats& stats, Incoming& in, const ChunkResult& chunk) {
-  const ChunkValues& v = chunk.values;
-  addCounts(stats, chunk.counts);
-  if (in.hour >= 0) {
-    for (int step = 0; step < 3; ++step) {
-      if (in.hour + 10 * step < kHours)
-        stats.hourCalls[in.hour + 10 * step] += v.pendingHours[step];
-    }
-  }
-  if (in.baudCode >= 0) stats.baudCalls[in.baudCode] += v.pendingBauds;
-  if (in.node >= 0) stats.nodeCalls[in.node] += v.pendingNodes;
-
-  if (v.hourSet) {
-    in.hour = v.hour;
-  } else if (in.hour >= 0) {
-    in.hour = std::min(in.hour + v.hourStep, kHourOutOfRange);
-  }
-  if (v.baudCode != kInherited) in.baudCode = v.baudCode;
-  if (v.node != kInherited) in.node = v.node;
-  if (v.dateSet) in.dateText = v.dateText;
-  in.firstDate.offer(v.firstDate);
-}
-
 }  // namespace
 }  // namespace scan
+
+CallStats scanCallersLogOnThreads(TextReader& log, int threads) {
+  const RandomAccessSource* file = log.randomAccess();
+  if (file != nullptr && log.offset() == 0) {
+    const ScanSplit split = scanSplitFor(file->size(), threads);
+    if (split.threads > 1) return scanCallersLogSplit(*file, split);
+  }
+  return scanCallersLog(log);
+}
 
 ScanSplit scanSplitFor(std::uint64_t size, int threads) {
   // Below this a log takes one thread. Starting 15 threads costs about 0.6
@@ -253,16 +168,13 @@ CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& sp
   std::atomic<std::size_t> nextChunk{0};
   std::exception_ptr failure;
   std::mutex failureLock;
+  // A failure on a helper thread ends the scan on the calling thread.
   auto work = [&](bool helper) {
     try {
-      std::unique_ptr<char[]> buffer;
-      try {
-        buffer.reset(new char[split.readBytes]);
-      } catch (const std::bad_alloc&) {
-        // A helper without memory leaves its chunks to the others.
-        if (helper) return;
-        throw;
-      }
+      // A helper without memory leaves its chunks to the others.
+      std::unique_ptr<char[]> buffer(helper ? new (std::nothrow) char[split.readBytes]
+                                            : new char[split.readBytes]);
+      if (!buffer) return;
       for (std::size_t chunk; (chunk = nextChunk++) < chunks.size();) {
         scan::scanChunk(log, lineEnds, anchors, chunk, buffer.get(), split.readBytes,
                         chunks[chunk]);
@@ -302,7 +214,7 @@ CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& sp
 
   scan::Incoming in;
   for (std::size_t chunk = 0; chunk != scan::kLogEnds; chunk = chunks[chunk].next) {
-    scan::join(stats, in, chunks[chunk]);
+    scan::join(stats, in, chunks[chunk].counts, chunks[chunk].values);
   }
   scan::setDates(stats, in.firstDate, in.dateText);
   return stats;

@@ -1,11 +1,11 @@
-#include "host/windows/temporary_files.h"
+#include "host/temporary_file_directory.h"
 
 #include <windows.h>
 
-#include "host/windows/host_path.h"
 #include "host/windows/unique_handle.h"
 #include "host/windows/wide_text.h"
-#include "textio/temporary_files.h"
+#include "host/windows/win32_path.h"
+#include "textio/temporary_file_rules.h"
 
 namespace orb {
 namespace {

@@ -1,4 +1,4 @@
-#include "log/parallel_scan.h"
+#include "split_scan/split_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "call_stats_text.h"
 #include "fuzz_checks.h"
-#include "log/scanner.h"
 #include "memory_random_access.h"
 #include "program_runner.h"
 #include "test_util.h"
@@ -18,25 +18,7 @@
 namespace orb {
 namespace {
 
-// The fields in which two results differ, for a readable failure.
-std::string differences(const CallStats& a, const CallStats& b) {
-  std::string out;
-  auto compare = [&](const std::string& name, Counter x, Counter y) {
-    if (x != y) out += " " + name + ": " + std::to_string(x) + " vs " + std::to_string(y);
-  };
-  if (a.firstDate != b.firstDate) out += " firstDate";
-  if (a.lastDate != b.lastDate) out += " lastDate";
-  compare("total", a.totalCalls, b.totalCalls);
-  for (int h = 0; h < kHours; ++h)
-    compare("hour" + std::to_string(h), a.hourCalls[h], b.hourCalls[h]);
-  for (int c = 0; c < kBaudCodes; ++c)
-    compare("baud" + std::to_string(c), a.baudCalls[c], b.baudCalls[c]);
-  for (int n = 0; n <= kNodes; ++n)
-    compare("node" + std::to_string(n), a.nodeCalls[n], b.nodeCalls[n]);
-  for (const NamedCounter& event : kEventCounters)
-    compare(std::string(event.name), a.*event.field, b.*event.field);
-  return out;
-}
+using testing::describe;
 
 // Tiny chunks put boundaries everywhere: inside call records, beside code 26,
 // between CR and LF. Tiny read buffers make every pass cross buffer ends.
@@ -52,9 +34,9 @@ void expectSplitsCountAsOnePass(const std::string& log, const std::string& name,
       if (oneOf >= 0 && c != (oneOf + threads) % std::size(chunks)) continue;
       const std::uint64_t chunk = chunks[c];
       const ScanSplit split{threads, chunk, reads[run++ % std::size(reads)]};
-      const std::string diff = differences(fuzz::scanSplit(log, split), sequential);
-      ASSERT_EQ(diff, "") << name << ": " << threads << " threads, chunks of " << chunk
-                          << ", reads of " << split.readBytes;
+      ASSERT_EQ(describe(fuzz::scanSplit(log, split)), describe(sequential))
+          << name << ": " << threads << " threads, chunks of " << chunk << ", reads of "
+          << split.readBytes;
     }
   }
 }
@@ -196,8 +178,9 @@ TEST(SplitScan, AReaderOnAFileSplitsALongLogOverItsCpus) {
       const testing::MemoryRandomAccess file(log);
       TextReader reader;
       reader.openOnSource(std::make_unique<testing::MemoryFileSource>(file), "log");
-      const CallStats stats = scanCallersLog(reader, cpus);
-      EXPECT_EQ(differences(stats, sequential), "") << cpus << " CPUs, " << log.size() << " bytes";
+      const CallStats stats = scanCallersLogOnThreads(reader, cpus);
+      EXPECT_EQ(describe(stats), describe(sequential))
+          << cpus << " CPUs, " << log.size() << " bytes";
       // Front to back in pieces of 4 KiB on one CPU; in large reads when split.
       const int piecesFrontToBack = static_cast<int>(log.size() >> 12);
       if (cpus == 1) {
@@ -243,7 +226,7 @@ TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
     };
     const testing::MemoryRandomAccess file(log);
     const CallStats stats = scanCallersLogSplit(file, ScanSplit{8, 1 << 14, 1 << 12}, refuseSome);
-    EXPECT_EQ(differences(stats, sequential), "") << "every " << every << "th start refused";
+    EXPECT_EQ(describe(stats), describe(sequential)) << "every " << every << "th start refused";
     EXPECT_GT(refused, 0);
   }
   int starts = 0;

@@ -1,4 +1,4 @@
-#include "textio/temporary_files.h"
+#include "textio/temporary_file_rules.h"
 
 namespace orb {
 namespace {

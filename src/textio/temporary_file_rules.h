@@ -15,6 +15,10 @@ namespace orb {
 // killed run's, once its process is gone too.
 inline constexpr std::int64_t kStaleAfterSeconds = std::int64_t{60} * 60;
 
+// How many names in a row a replacement tries before it takes the directory
+// for one that refuses new files: each taken name is another process's.
+inline constexpr unsigned kTemporaryNameAttempts = 1000;
+
 // The name of attempt number `attempt` of process `processId`.
 std::string temporaryFileName(std::uint64_t processId, unsigned attempt);
 

@@ -1,0 +1,206 @@
+#include "host/atomic_file.h"
+
+#include <cstdint>
+#include <string>
+
+#include "host/dos/dos_files.h"
+#include "host/errors.h"
+#include "host/host_path.h"
+#include "host/interrupts.h"
+#include "host/temporary_file_directory.h"
+#include "textio/failure.h"
+
+namespace orb {
+
+// Written under a temporary name in its target's directory and put in place
+// by renames only, as DOS cannot rename over an existing file: the earlier
+// file first takes a second name, the new one its place, and the earlier one
+// then goes (or comes back, for a pair whose other file failed).
+struct AtomicFile::State {
+  std::string target;
+  std::string shownName;
+  std::string temporary;
+  std::string earlier;  // the earlier file's second name, while it is kept
+  std::uint16_t handle = 0;
+  std::uint16_t earlierAttributes = 0;
+  int interruptId = -1;
+  int earlierId = -1;  // only while the second name is taken
+  bool open = false;
+  bool replacing = false;
+  bool keepEarlier = false;
+  bool published = false;
+};
+
+namespace {
+
+// The attributes a replaced file keeps: hidden, system, archive.
+constexpr std::uint16_t kKeptAttributes = 0x26;
+
+// 0 when renamed, else DOS's error.
+int renameFile(const std::string& from, const std::string& to) noexcept {
+  dos::Registers r;
+  r.ax = 0x5600;
+  r.di = dos::offsetOf(to.c_str());
+  return dos::callWithName(r, from) ? 0 : dos::errorOf(r);
+}
+
+void setAttributes(const std::string& name, std::uint16_t attributes) noexcept {
+  dos::Registers r;
+  r.ax = 0x4301;
+  r.cx = attributes;
+  dos::callWithName(r, name);
+}
+
+StepFailure failureOf(int error, const AtomicFile::State& file) {
+  return {failureCodeForHostError(error, IoDirection::kWrite, ""), "close", file.shownName};
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName)
+    : state_(std::make_unique<State>()) {
+  State& file = *state_;
+  file.target = hostTarget;
+  file.shownName = shownName;
+  dos::Registers attributes;
+  if (dos::attributesOf(file.target, attributes)) {
+    if ((attributes.cx & (dos::kReadOnly | dos::kDirectory)) != 0) {
+      fail(kAccessDenied, "create", shownName);
+    }
+    file.earlierAttributes = attributes.cx & kKeptAttributes;
+    file.replacing = true;
+  } else if (dos::errorOf(attributes) != 2) {
+    failFromHostError(dos::errorOf(attributes), IoDirection::kWrite, "", "create", shownName);
+  }
+  int error = 0;
+  file.temporary = takeTemporaryName(
+      hostDirectoryOf(file.target), file.interruptId, [&](const std::string& name) {
+        dos::Registers create;
+        create.ax = 0x5b00;  // create new: fails on a taken name
+        create.cx = 0;
+        if (dos::callWithName(create, name)) {
+          file.handle = create.ax;
+          return NameTry::kMade;
+        }
+        error = dos::errorOf(create);
+        return error == dos::kFileExists ? NameTry::kTaken : NameTry::kFailed;
+      });
+  if (file.temporary.empty()) {
+    failFromHostError(error != 0 ? error : 5, IoDirection::kWrite, "", "create", shownName);
+  }
+  file.open = true;
+}
+
+AtomicFile::~AtomicFile() {
+  State& file = *state_;
+  if (file.open) dos::closeHandle(file.handle);
+  if (!file.published && !file.temporary.empty()) dos::removeFile(file.temporary);
+  forgetTemporaryFile(file.interruptId);
+  settle();
+}
+
+void AtomicFile::write(std::string_view bytes) {
+  State& file = *state_;
+  while (!bytes.empty()) {
+    const std::size_t part = bytes.size() < 0x8000 ? bytes.size() : 0x8000;
+    dos::Registers r;
+    r.ax = 0x4000;
+    r.bx = file.handle;
+    r.cx = static_cast<std::uint16_t>(part);
+    r.dx = dos::offsetOf(bytes.data());
+    if (!dos::callDos(r)) {
+      failFromHostError(dos::errorOf(r), IoDirection::kWrite, "", "write", file.shownName);
+    }
+    if (r.ax < part) fail(kDiskWriteError, "write", file.shownName);
+    bytes.remove_prefix(part);
+  }
+}
+
+void AtomicFile::prepare() {
+  State& file = *state_;
+  dos::Registers commit;
+  commit.ax = 0x6800;
+  commit.bx = file.handle;
+  if (!dos::callDos(commit)) {
+    failFromHostError(dos::errorOf(commit), IoDirection::kWrite, "", "write", file.shownName);
+  }
+  file.open = false;
+  dos::Registers close;
+  close.ax = 0x3e00;
+  close.bx = file.handle;
+  if (!dos::callDos(close)) {
+    failFromHostError(dos::errorOf(close), IoDirection::kWrite, "", "close", file.shownName);
+  }
+}
+
+std::string_view AtomicFile::shownName() const {
+  return state_->shownName;
+}
+
+bool AtomicFile::replacesEarlier() const {
+  return state_->replacing;
+}
+
+bool AtomicFile::targetReadOnly() const {
+  dos::Registers r;
+  return dos::attributesOf(state_->target, r) && (r.cx & (dos::kReadOnly | dos::kDirectory)) != 0;
+}
+
+// The earlier file's second name is taken by publish itself; kept, it stays
+// until settle.
+bool AtomicFile::keepEarlier() {
+  state_->keepEarlier = true;
+  return state_->replacing;
+}
+
+// Ctrl-C waits: between the two renames the target has no file.
+StepFailure AtomicFile::publish() {
+  State& file = *state_;
+  InterruptsHeld held;
+  if (file.replacing) {
+    int error = 0;
+    file.earlier = takeTemporaryName(hostDirectoryOf(file.target), file.earlierId,
+                                     [&](const std::string& name) {
+                                       dos::Registers r;
+                                       if (dos::attributesOf(name, r)) return NameTry::kTaken;
+                                       error = renameFile(file.target, name);
+                                       return error == 0 ? NameTry::kMade : NameTry::kFailed;
+                                     });
+    // The earlier file itself: never removed by Ctrl-C.
+    forgetTemporaryFile(file.earlierId);
+    file.earlierId = -1;
+    if (file.earlier.empty()) return failureOf(error != 0 ? error : 5, file);
+  }
+  if (const int error = renameFile(file.temporary, file.target); error != 0) {
+    if (file.replacing) renameFile(file.earlier, file.target);
+    file.earlier.clear();
+    return failureOf(error, file);
+  }
+  file.published = true;
+  forgetTemporaryFile(file.interruptId);
+  file.interruptId = -1;
+  if (file.earlierAttributes != 0) setAttributes(file.target, file.earlierAttributes);
+  if (!file.keepEarlier) settle();
+  return {};
+}
+
+void AtomicFile::restoreEarlier() noexcept {
+  State& file = *state_;
+  if (!file.published || file.earlier.empty()) return;
+  InterruptsHeld held;
+  if (dos::removeFile(file.target) && renameFile(file.earlier, file.target) == 0) {
+    file.earlier.clear();
+  }
+}
+
+void AtomicFile::withdraw() noexcept {
+  if (state_->published) dos::removeFile(state_->target);
+}
+
+void AtomicFile::settle() noexcept {
+  State& file = *state_;
+  if (!file.earlier.empty()) dos::removeFile(file.earlier);
+  file.earlier.clear();
+}
+
+}  // namespace orb

@@ -1,0 +1,25 @@
+#pragma once
+// The program's DOS names as the host's names.
+
+#include <string>
+#include <string_view>
+
+#include "textio/failure_codes.h"
+
+namespace orb {
+
+// The host's name for `dosName`, for reading or writing as `direction` says.
+// On POSIX "\" and "/" both separate, empty components are passed over, a
+// drive letter starts at the directory ORBSTATS_DRIVE_<letter> names (else it
+// is dropped), and each component is the entry of exactly that name, else the
+// first by byte order that matches it ignoring ASCII case, else itself, so
+// that a new file is created as spelt; a directory that cannot be listed for
+// that fails as opening the name would. On Windows a DOS name is a Windows
+// name already: only the characters change, from code page 437 to UTF-8.
+std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDirection::kRead);
+
+// The directory part of a host path, "." when it has none. On Windows
+// "C:\x" lies in "C:\", "\x" in "\" and "C:name" in "C:".
+std::string hostDirectoryOf(const std::string& hostPath);
+
+}  // namespace orb

@@ -1,0 +1,13 @@
+#pragma once
+// DOS drive letters on a host without drives. POSIX only.
+
+#include <string>
+
+namespace orb {
+
+// The host directory that the environment maps a drive letter (either case)
+// to, as a DOS emulator mounts one: ORBSTATS_DRIVE_C=/srv/dos/c. Empty when
+// the drive is not mapped.
+std::string driveDirectoryFor(char letter);
+
+}  // namespace orb
