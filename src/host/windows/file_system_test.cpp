@@ -40,9 +40,12 @@ std::string readAll(ByteSource& source) {
 
 // A failure ends the process it happens in: a call that must fail runs in a
 // death test, its report on standard error naming the operation and the file.
-#define EXPECT_CALL_FAILS(call, code, location)      \
-  EXPECT_EXIT(call, ::testing::ExitedWithCode(code), \
-              ::orb::testing::literally(std::string(" at ") + (location) + ": "))
+// The death test runs in a process of its own, in a folder of its own: the
+// report is matched from the file's name in that folder on.
+#define EXPECT_CALL_FAILS(call, code, operation, name)                                    \
+  EXPECT_EXIT(call, ::testing::ExitedWithCode(code),                                      \
+              ::orb::testing::literally(std::string(" at ") + (operation) + " ") + ".*" + \
+                  ::orb::testing::literally(std::string("\\") + (name) + ": "))
 
 class WindowsFiles : public ::testing::Test {
  protected:
@@ -137,7 +140,7 @@ TEST_F(WindowsFiles, FailureCodes) {
             hostFileSystem().openForReading(name);
           }
         },
-        c.code, (c.create ? "create " : "open ") + name);
+        c.code, c.create ? "create" : "open", std::string(c.name.begin(), c.name.end()));
   }
   EXPECT_EQ(readBytes(at(L"display\\locked.bbs")), "old");
   expectOnly(dir_ / L"display", {L"locked.bbs"});
@@ -159,7 +162,7 @@ TEST_F(WindowsFiles, ATargetMadeReadOnlyMeanwhileIsNotReplaced) {
     auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
     sink->write("new");
     ::SetFileAttributesW(at(L"display\\MyStats.bbs").c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_CALL_FAILS(sink->commit(), 5, "close " + dosName(L"display\\MyStats.bbs"));
+    EXPECT_CALL_FAILS(sink->commit(), 5, "close", "display\\MyStats.bbs");
   }
   EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old");
   expectOnly(dir_ / L"display", {L"MyStats.bbs"});
@@ -175,7 +178,7 @@ TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
   {
     auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
     sink->write("new");
-    EXPECT_CALL_FAILS(sink->commit(), 5, "close " + dosName(L"display\\MyStats.bbs"));
+    EXPECT_CALL_FAILS(sink->commit(), 5, "close", "display\\MyStats.bbs");
   }
   EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old");
   expectOnly(dir_ / L"display", {L"MyStats.bbs"});
