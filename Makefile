@@ -206,13 +206,15 @@ dos: dos-packages
 	$(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE
 
 # The cases of tests/dos/dos_test.sh in one headless DOSBox session, each
-# beside the POSIX program's run on a copy of its folder.
+# beside the POSIX program's run on a copy of its folder; then those of
+# tests/end_to_end/cases.txt, a DOSBox session for each run.
 dos-test: dos
 	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
 	$(MAKE) --no-print-directory $(DOS_TOOLS)
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
 	  $(DOS_BUILD)/tools
+	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
 
 clean: clean-dos
 clean-dos:

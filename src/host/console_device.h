@@ -5,9 +5,8 @@
 
 namespace orb {
 
-// Colours and clearing show on a terminal or a console only, and not when
-// NO_COLOR is set (and not empty) or, on POSIX, TERM is "dumb". A keyboard
-// that is typed on gives lines edited by the program's LineEditor.
+// Colours and clearing show as coloursShown (textio/console.h) decides. A
+// keyboard that is typed on gives lines edited by the program's LineEditor.
 ConsoleDevice& hostConsole();
 
 }  // namespace orb

@@ -1,5 +1,5 @@
 #pragma once
-// The reader's operations straight on bytes in memory, for passes that are
+// The reader's operations straight on bytes in memory, for records that are
 // known to stay clear of the bytes' end and of any code 26 (scan_loop.h).
 // Byte for byte the same rules as TextReader, without its checks. Line
 // ends are read off a mask of the CRs of 64 bytes, bit by bit, and spaces are
@@ -26,7 +26,7 @@ inline std::uint64_t maskBefore(const char* at, const char* end, char byte) {
 // operation is inlined, and nothing takes its address.
 class BlockLineCursor {
  public:
-  // The bytes from `position` to `end` are in memory; the passes never reach `end`.
+  // The bytes from `position` to `end` are in memory; the records never reach `end`.
   BlockLineCursor(const char* position, const char* end)
       : p_(position), from_(position), end_(end) {
     lineEnd_ = nextLineEnd();

@@ -9,20 +9,22 @@
 
 #include "log/call_stats.h"
 #include "log/first_date.h"
-#include "log/scan_rules.h"
+#include "log/scan_records.h"
 
 namespace orb::scan {
 
-// A baud code or node that the piece has not set yet: the one before the piece.
-inline constexpr int kInherited = -2;
+// A baud code or node that the piece has not set yet: whatever the pieces
+// before it leave, known once they are joined. (kNoRecordYet, in the pieces
+// before, is that no record of the log set it.)
+inline constexpr int kFromChunksBefore = -2;
 
 // The working values of a piece, which does not know the values before it.
 struct ChunkValues {
   EarliestDate firstDate;
   DateText dateText;
   TimeText timeText;
-  int baudCode = kInherited;
-  int node = kInherited;
+  int baudCode = kFromChunksBefore;
+  int node = kFromChunksBefore;
   Text<3> eventWord;
   bool dateSet = false;
   // Until a time sets it, the hour is the incoming one plus hourStep: a
@@ -63,15 +65,15 @@ inline void countDatedCall(CallStats& stats, ChunkValues& work) {
   } else if (work.hourStep < kHours) {
     countOne(work.pendingHours[work.hourStep / kHourStep]);
   }
-  countOne(work.baudCode == kInherited ? work.pendingBauds : stats.baudCalls[work.baudCode]);
-  countOne(work.node == kInherited ? work.pendingNodes : stats.nodeCalls[work.node]);
+  countOne(work.baudCode == kFromChunksBefore ? work.pendingBauds : stats.baudCalls[work.baudCode]);
+  countOne(work.node == kFromChunksBefore ? work.pendingNodes : stats.nodeCalls[work.node]);
 }
 
 // The values that the pieces before pass on.
 struct Incoming {
-  int hour = kNotYetKnown;
-  int baudCode = kNotYetKnown;
-  int node = kNotYetKnown;
+  int hour = kNoRecordYet;
+  int baudCode = kNoRecordYet;
+  int node = kNoRecordYet;
   DateText dateText;
   EarliestDate firstDate;
 };
@@ -102,8 +104,8 @@ inline void join(CallStats& stats, Incoming& in, const CallStats& counts, const 
   } else if (in.hour >= 0) {
     in.hour = std::min(in.hour + v.hourStep, kHourOutOfRange);
   }
-  if (v.baudCode != kInherited) in.baudCode = v.baudCode;
-  if (v.node != kInherited) in.node = v.node;
+  if (v.baudCode != kFromChunksBefore) in.baudCode = v.baudCode;
+  if (v.node != kFromChunksBefore) in.node = v.node;
   if (v.dateSet) in.dateText = v.dateText;
   in.firstDate.offer(v.firstDate);
 }

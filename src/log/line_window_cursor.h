@@ -16,20 +16,27 @@
 
 namespace orb {
 
+// Where the reads of a window begin: at its first byte, or one byte on, past
+// the LF of the line end before it. Starting the window on that byte lets the
+// masks be made without waiting for the test for the LF.
+enum class WindowStart : std::size_t { kAtFirstByte = 0, kAfterLineFeed = 1 };
+
+inline WindowStart windowStartAt(const char* start) {
+  return static_cast<WindowStart>(start[0] == kLineFeed);
+}
+
 class LineWindowCursor {
  public:
-  // Bytes a pass may read beyond the 64, before its overrun shows: single
+  // Bytes a record may read beyond the 64, before its overrun shows: single
   // characters read past the last place a CR could be.
   static constexpr std::size_t kReadsBeyond = 8;
 
-  // The bytes from `start` to kMaskBytes + kReadsBeyond past it are in
-  // memory; the reads begin `at` bytes on (an LF before the line, say, so
-  // that the masks need not wait for the test for it).
-  LineWindowCursor(const char* start, std::size_t at)
+  // The bytes from `start` to kMaskBytes + kReadsBeyond past it are in memory.
+  LineWindowCursor(const char* start, WindowStart readsFrom)
       : start_(start),
         crs_(byteMask(start, kCarriageReturn)),
         spaces_(byteMask(start, ' ')),
-        p_(at) {
+        p_(static_cast<std::size_t>(readsFrom)) {
     lineEnd_ = crs_ != 0 ? static_cast<unsigned>(std::countr_zero(crs_)) : kMaskBytes;
     overrun_ = crs_ == 0;
     // The bits below the first CR: all of them when there is none.

@@ -1,6 +1,6 @@
 #pragma once
-// The passes of the scan from the reader's position on: straight on the
-// reader's buffered bytes wherever a pass is known to fit in them, through
+// The records of the scan from the reader's position on: straight on the
+// reader's buffered bytes wherever a record is known to fit in them, through
 // the reader elsewhere. The whole log in one go, or one piece of it for the
 // split scan.
 
@@ -12,40 +12,40 @@
 #include "log/call_stats.h"
 #include "log/first_date.h"
 #include "log/line_window_cursor.h"
-#include "log/scan_rules.h"
+#include "log/scan_records.h"
 #include "textio/text_reader.h"
 
 namespace orb::scan {
 
-// More CRs than one pass can move past: at most six, for a call record (the
+// More CRs than one record can move past: at most six, for a call record (the
 // skipLine of its "*" line, four single characters its details line may take
 // beyond its end, and its closing skipLine). The CRs after them keep the LF
 // test and every field read, and the columns an event line is classified
 // by, inside the bytes.
-inline constexpr int kLineEndsOnePassMayNeed = 8;
+inline constexpr int kLineEndsOneRecordMayNeed = 8;
 
 inline constexpr std::uint64_t kNoStop = UINT64_MAX;
 
-enum class PassesEnd { kAtStop, kEndOfLog };
+enum class RecordsEnd { kAtStop, kEndOfLog };
 
-// The last start of a pass in `bytes` from which kLineEndsOnePassMayNeed CRs
+// The last start of a record in `bytes` from which kLineEndsOneRecordMayNeed CRs
 // lie ahead before the first code 26 or the end; null when there is none.
-inline const char* lastPassStartInside(std::string_view bytes) {
+inline const char* lastRecordStartInside(std::string_view bytes) {
   const auto* eof =
       static_cast<const char*>(std::memchr(bytes.data(), kEndOfFileCode, bytes.size()));
   const char* p = eof != nullptr ? eof : bytes.data() + bytes.size();
   // Only the tail is looked at, backwards to the CR that is that many from the limit.
   for (int found = 0; p != bytes.data();) {
-    if (*--p == kCarriageReturn && ++found == kLineEndsOnePassMayNeed) return p;
+    if (*--p == kCarriageReturn && ++found == kLineEndsOneRecordMayNeed) return p;
   }
   return nullptr;
 }
 
-// Passes straight on `bytes` while they start at or before `last`; where the
+// Scans records straight on `bytes` while they start at or before `last`; where the
 // last one ended.
 template <class Work>
-const char* scanPassesInside(std::string_view bytes, const char* last, CallStats& stats,
-                             Work& work) {
+const char* scanRecordsInside(std::string_view bytes, const char* last, CallStats& stats,
+                              Work& work) {
   const char* const end = bytes.data() + bytes.size();
   BlockLineCursor cursor(bytes.data(), end);
   while (cursor.position() <= last) {
@@ -57,7 +57,7 @@ const char* scanPassesInside(std::string_view bytes, const char* last, CallStats
       // cursor reads. The masks need not wait for the "*" line's skipLine.
       const char* details = cursor.lineEnd() + 1;
       if (static_cast<std::size_t>(end - details) >= kMaskBytes + LineWindowCursor::kReadsBeyond) {
-        LineWindowCursor window(details, details[0] == kLineFeed);
+        LineWindowCursor window(details, windowStartAt(details));
         DateText dateText = work.dateText;
         TimeText timeText = work.timeText;
         int baudCode = work.baudCode, node = work.node;
@@ -87,41 +87,41 @@ const char* scanPassesInside(std::string_view bytes, const char* last, CallStats
   return cursor.position();
 }
 
-// Passes until the next one would start at or past the reader offset
+// Scans records until the next one would start at or past the reader offset
 // `stopAt`, or until the log ends: no character left, or a code 26, where a
-// pass would start.
+// record would start.
 template <class Work>
-PassesEnd scanPasses(TextReader& log, CallStats& stats, Work& work,
-                     std::uint64_t stopAt = kNoStop) {
+RecordsEnd scanRecords(TextReader& log, CallStats& stats, Work& work,
+                       std::uint64_t stopAt = kNoStop) {
   for (;;) {
     const std::uint64_t at = log.offset();
-    if (at >= stopAt) return PassesEnd::kAtStop;
+    if (at >= stopAt) return RecordsEnd::kAtStop;
     const std::string_view bytes = log.buffered();
-    if (bytes.empty()) return PassesEnd::kEndOfLog;
+    if (bytes.empty()) return RecordsEnd::kEndOfLog;
     const std::uint64_t bytesEnd = log.offsetAfterBuffered();
-    const char* last = lastPassStartInside(bytes);
+    const char* last = lastRecordStartInside(bytes);
     if (last != nullptr) {
       // The offsets are the file's, which a CR put in before a lone LF is not part of.
       const std::size_t beforeStop = log.bufferedBefore(stopAt);
       if (beforeStop <= static_cast<std::size_t>(last - bytes.data())) {
-        last = bytes.data() + (beforeStop - 1);  // the last pass starts before the stop
+        last = bytes.data() + (beforeStop - 1);  // the last record starts before the stop
       }
       // Neither a code 26 nor the end of the bytes lies before the CRs ahead
-      // of `last`, so the end-of-file test of each pass is false there, and
+      // of `last`, so the end-of-file test of each record is false there, and
       // the same rules run on the bytes directly.
       log.advance(
-          static_cast<std::size_t>(scanPassesInside(bytes, last, stats, work) - bytes.data()));
+          static_cast<std::size_t>(scanRecordsInside(bytes, last, stats, work) - bytes.data()));
     }
     // The rest of these bytes through the reader, up to the next bytes it fetches.
     while (log.offset() < bytesEnd) {
-      if (log.offset() >= stopAt) return PassesEnd::kAtStop;
-      if (log.atEndOfFile()) return PassesEnd::kEndOfLog;
-      scanPass(log, stats, work);
+      if (log.offset() >= stopAt) return RecordsEnd::kAtStop;
+      if (log.atEndOfFile()) return RecordsEnd::kEndOfLog;
+      scanRecord(log, stats, work);
     }
   }
 }
 
-// The dates, from the working values that the last pass left.
+// The dates, from the working values that the last record left.
 inline void setDates(CallStats& stats, const EarliestDate& firstDate, const DateText& dateText) {
   stats.firstDate = firstDate.text;
   // Only the last dated record's date, and only when above the starting

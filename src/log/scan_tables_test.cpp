@@ -1,6 +1,8 @@
 // The tables and masks the scan loop reads instead of running the rules,
 // checked entry by entry against the rules, for every input they cover.
 
+#include "log/scan_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 #include "log/block_line_cursor.h"
 #include "log/byte_masks.h"
 #include "log/line_window_cursor.h"
-#include "log/scan_rules.h"
+#include "log/scan_records.h"
 #include "test_util.h"
 
 namespace orb {
@@ -111,7 +113,8 @@ TEST(LineWindowCursor, ReadsADetailsLineAsTheReaderOrOverruns) {
     // Now and then from the LF of the line before.
     const bool afterLf = next(4) == 0;
     if (afterLf) bytes.insert(0, 1, '\n');
-    LineWindowCursor window(bytes.data(), afterLf);
+    LineWindowCursor window(bytes.data(),
+                            afterLf ? WindowStart::kAfterLineFeed : WindowStart::kAtFirstByte);
     DateText date{"ab"}, dateByReader{"ab"};
     scan::TimeText time{"cd"}, timeByReader{"cd"};
     int baud = 4, baudByReader = 4, node = 2, nodeByReader = 2;

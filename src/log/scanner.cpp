@@ -8,7 +8,7 @@ CallStats scanCallersLog(TextReader& log) {
   CallStats stats;
   stats.lastDate = DateText(kLastDateAtStart);
   scan::WorkingValues work;
-  scan::scanPasses(log, stats, work);
+  scan::scanRecords(log, stats, work);
   scan::setDates(stats, work.firstDate, work.dateText);
   return stats;
 }

@@ -6,7 +6,7 @@
 
 #include "call_stats_text.h"
 #include "log/first_date.h"
-#include "log/scan_rules.h"
+#include "log/scan_records.h"
 #include "program_runner.h"
 #include "test_util.h"
 
@@ -16,7 +16,7 @@ namespace {
 using scan::decodeBaud;
 using scan::decodeHour;
 using scan::kHourOutOfRange;
-using scan::kNotYetKnown;
+using scan::kNoRecordYet;
 using scan::skipPastSpaces;
 using scan::TimeText;
 
@@ -252,7 +252,7 @@ TEST(DecodeHour, SecondDigitAndFirstCharacter) {
       {"00:00", 5, 0},  {"09:59", 5, 9},  {" 9:59", 5, 9},
       {"13:00", 5, 13}, {"23:00", 5, 23}, {"24:00", 5, kHourOutOfRange},
       {"1:", 5, 15},    {"2", 3, 23},     {"", 7, 7},
-      {"x", 7, 7},      {"1x", 3, 13},    {"1x", kNotYetKnown, kNotYetKnown},
+      {"x", 7, 7},      {"1x", 3, 13},    {"1x", kNoRecordYet, kNoRecordYet},
   };
   for (const Case& c : cases) {
     int hour = c.before;

@@ -1,12 +1,12 @@
-// Where a pass of the scan ends depends only on the bytes of the log, never on
+// Where a record of the scan ends depends only on the bytes of the log, never on
 // the working values. So the log is cut into chunks, and each chunk's scan
-// starts at an *anchor*: a pass start found by running a fixed number of
-// passes from a guessed line start after the chunk's boundary. Whenever the
-// true scan reaches any of those pass starts it reaches the anchor, and from
-// there both coincide. A chunk's scan goes on until a pass starts exactly at
+// starts at an *anchor*: a record start found by running a fixed number of
+// records from a guessed line start after the chunk's boundary. Whenever the
+// true scan reaches any of those record starts it reaches the anchor, and from
+// there both coincide. A chunk's scan goes on until a record starts exactly at
 // a later anchor, whose chunk's result then follows; anchors it steps over
 // are not met by the true scan either, and their chunks' results are unused.
-// Where a pass would start at the end of the file or at a code 26, the log
+// Where a record would start at the end of the file or at a code 26, the log
 // ends, and nothing after that chunk is joined. The values that carry from
 // one record to the next start unknown in every chunk; calls counted while
 // one is unknown wait in pending slots until the chunks are joined in file
@@ -66,10 +66,10 @@ struct ChunkResult {
   std::size_t next = kLogEnds;  // the chunk whose anchor this one met
 };
 
-// Passes from a guessed line start; the last pass start is the anchor. Long
+// Records scanned from a guessed line start; the last record start is the anchor. Long
 // runs of "*" lines, each taken as the details line of the one before, are
-// what may keep a guess apart from the true scan for more passes than these.
-constexpr int kAnchorPasses = 64;
+// what may keep a guess apart from the true scan for more records than these.
+constexpr int kAnchorRecords = 64;
 constexpr std::size_t kAnchorReadBytes = 1 << 10;
 
 std::uint64_t anchorAfter(const RandomAccessSource& file, LineEnds lineEnds, std::uint64_t guess,
@@ -78,8 +78,8 @@ std::uint64_t anchorAfter(const RandomAccessSource& file, LineEnds lineEnds, std
   openAt(reader, file, lineEnds, guess, buffer, kAnchorReadBytes);
   CallStats ignored;
   WorkingValues values;
-  for (int i = 0; i < kAnchorPasses && !reader.atEndOfFile(); ++i)
-    scanPass(reader, ignored, values);
+  for (int i = 0; i < kAnchorRecords && !reader.atEndOfFile(); ++i)
+    scanRecord(reader, ignored, values);
   return guess + reader.offset();
 }
 
@@ -114,7 +114,7 @@ void scanChunk(const RandomAccessSource& file, LineEnds lineEnds,
   std::size_t target = chunk + 1;
   for (;;) {
     const std::uint64_t stop = target < anchors.size() ? anchors[target] - start : kNoStop;
-    if (scanPasses(reader, result.counts, result.values, stop) == PassesEnd::kEndOfLog) return;
+    if (scanRecords(reader, result.counts, result.values, stop) == RecordsEnd::kEndOfLog) return;
     const std::uint64_t at = start + reader.offset();
     while (target < anchors.size() && anchors[target] < at) ++target;  // stepped over
     if (target < anchors.size() && anchors[target] == at) {

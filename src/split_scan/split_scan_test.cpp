@@ -21,7 +21,7 @@ namespace {
 using testing::describe;
 
 // Tiny chunks put boundaries everywhere: inside call records, beside code 26,
-// between CR and LF. Tiny read buffers make every pass cross buffer ends.
+// between CR and LF. Tiny read buffers make every record cross buffer ends.
 // Every thread count from 1 to 16 with every chunk size, or with the
 // `oneOf`th only, the next thread count taking the next size.
 void expectSplitsCountAsOnePass(const std::string& log, const std::string& name, int oneOf = -1) {
@@ -60,8 +60,8 @@ std::string call(const std::string& date, const std::string& time, const std::st
 
 // Logs made to break the joins: values that decoders keep across chunks (and
 // that the first record of the log leaves unknown), hours pushed past 23, runs
-// of "*" lines longer than the passes that find an anchor, in either parity,
-// code 26 where passes start and inside records, and lone CRs and LFs.
+// of "*" lines longer than the records that find an anchor, in either parity,
+// code 26 where records start and inside records, and lone CRs and LFs.
 std::string adversarialLog(std::uint32_t seed) {
   std::uint32_t state = seed * 2654435761u + 1;
   auto next = [&state](std::uint32_t below) {
@@ -97,7 +97,7 @@ std::string adversarialLog(std::uint32_t seed) {
   const int parts = 20 + static_cast<int>(next(200));
   for (int i = 0; i < parts; ++i) {
     if (next(12) == 0) {
-      // More "*" lines than the anchor passes can get through, odd or even.
+      // More "*" lines than the anchor records can get through, odd or even.
       log += std::string(next(2) == 0 ? "" : "*\r\n     01/01/99 10:00  2400    2\r\n");
       for (int star = 130 + static_cast<int>(next(80)); star > 0; --star) log += "*\r\n";
     } else {

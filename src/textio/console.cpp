@@ -23,6 +23,10 @@ std::string colourSequence(TextColour colour) {
   return sequence;
 }
 
+bool coloursShown(bool screenIsConsole, std::string_view noColour, std::string_view term) {
+  return screenIsConsole && noColour.empty() && term != "dumb";
+}
+
 // What the writer holds reaches the screen first, in the colour it was written in.
 void setTextColour(Console& console, int value) {
   console.output.flush();

@@ -49,6 +49,11 @@ class ConsoleDevice {
   virtual ScreenCharset screenCharset() const { return ScreenCharset::kCp437; }
 };
 
+// Whether colours and clearing show, on every host alike: on a terminal or
+// a console only, and not when NO_COLOR is set and not empty, nor when TERM
+// is "dumb". `noColour` and `term` are the environment's, empty when unset.
+bool coloursShown(bool screenIsConsole, std::string_view noColour, std::string_view term);
+
 struct Console {
   TextWriter output;
   TextReader keyboard;

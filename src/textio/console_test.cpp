@@ -21,6 +21,25 @@ TEST(Console, ColourSequencesFollowThePcPalette) {
   for (const Case& c : cases) EXPECT_EQ(colourSequence(c.value), c.sequence) << c.value;
 }
 
+// One rule for every host: a console or a terminal, no NO_COLOR, no dumb TERM.
+TEST(Console, ColoursShowOnAConsoleUnlessTheEnvironmentSaysNo) {
+  const struct {
+    bool console;
+    const char* noColour;
+    const char* term;
+    bool shown;
+  } cases[] = {
+      {true, "", "", true},        {true, "", "xterm-256color", true},
+      {false, "", "xterm", false}, {true, "1", "xterm", false},
+      {true, "", "dumb", false},   {true, "", "dumber", true},
+      {false, "", "dumb", false},  {true, "0", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(coloursShown(c.console, c.noColour, c.term), c.shown)
+        << c.console << " NO_COLOR=" << c.noColour << " TERM=" << c.term;
+  }
+}
+
 TEST(Console, EscapesOnlyWhenTheScreenTakesThem) {
   testing::MemoryConsole terminal("", true);
   clearScreen(terminal.console);

@@ -2,7 +2,8 @@
 // its markers, run through the built program: the display file must show the
 // figures the page lists beside it, with CR LF line ends and with LF, and the
 // page's two slips (an empty line, a "*" line without its details line) must
-// cost the calls it says.
+// cost the calls it says. The display file the page shows first is the
+// sample BBS's golden one.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bbs_directory.h"
+#include "textio/cp437.h"
 
 namespace orb::end_to_end {
 namespace {
@@ -48,12 +50,12 @@ std::vector<std::string> readmeBetween(const std::string& begin, const std::stri
   return {};
 }
 
-// The example log: the fenced block between the markers.
-std::vector<std::string> readmeLog() {
+// The lines of the fenced block between the markers.
+std::vector<std::string> readmeBlock(const std::string& name) {
   std::vector<std::string> block =
-      readmeBetween("<!-- callers-log-example -->", "<!-- end of callers-log-example -->");
+      readmeBetween("<!-- " + name + " -->", "<!-- end of " + name + " -->");
   if (block.size() < 2 || block.front() != "```" || block.back() != "```") {
-    ADD_FAILURE() << "the example is not one fenced block";
+    ADD_FAILURE() << name << " is not one fenced block";
     return {};
   }
   return {block.begin() + 1, block.end() - 1};
@@ -119,7 +121,7 @@ class ReadmeExample : public BbsDirectory {
 };
 
 TEST_F(ReadmeExample, TheDisplayFileShowsTheFiguresTheReadmeLists) {
-  const std::vector<std::string> log = readmeLog();
+  const std::vector<std::string> log = readmeBlock("callers-log-example");
   // The README names the example's "*" lines by number.
   ASSERT_EQ(log.size(), 21u);
   for (const std::size_t star : {0, 7, 16}) EXPECT_EQ(log[star].substr(0, 1), "*") << star + 1;
@@ -158,6 +160,22 @@ TEST_F(ReadmeExample, TheDisplayFileShowsTheFiguresTheReadmeLists) {
       }
     }
   }
+}
+
+// The display file the README shows is the sample BBS's, in UTF-8.
+TEST(ReadmeDisplay, IsTheSampleBbsDisplayFile) {
+  std::string sample;
+  for (const char c : readFile(std::string(ORBSTATS_SOURCE_DIR) + "/tests/golden/sample.bbs")) {
+    // CR LF as a line end of this page; every other code as its PC glyph.
+    if (c == '\n') {
+      sample += c;
+    } else if (c != '\r') {
+      appendUtf8OfCp437(sample, static_cast<unsigned char>(c));
+    }
+  }
+  std::string shown;
+  for (const std::string& line : readmeBlock("sample-display")) shown += line + "\n";
+  EXPECT_EQ(shown, sample);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ name=$3
 host=$4
 host_program=$(realpath "$5")
 host_launcher=${6:-}
+# A launcher named by a relative path still starts from the case's directory.
+launcher_file=${host_launcher%% *}
+if [ -n "$launcher_file" ] && [ -f "$launcher_file" ]; then
+  host_launcher=$(realpath "$launcher_file")${host_launcher#"$launcher_file"}
+fi
 hosts=$source_dir/tests/end_to_end/hosts
 [ -f "$hosts/$host.sh" ] || { echo "no host \"$host\" in $hosts"; exit 1; }
 . "$hosts/$host.sh"

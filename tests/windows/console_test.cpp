@@ -30,6 +30,7 @@ class WindowsConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::SetEnvironmentVariableW(L"NO_COLOR", nullptr);
+    ::SetEnvironmentVariableW(L"TERM", nullptr);
     screen_.reset(::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                               CONSOLE_TEXTMODE_BUFFER, nullptr));
@@ -171,8 +172,8 @@ TEST_F(WindowsConsoleTest, LookingForVirtualTerminalProcessingLeavesNoTrace) {
 
 // NO_COLOR set: a colour changes no cell and writes no escape, which a
 // console without escapes would show as characters. Set but empty, it counts
-// as not set.
-TEST_F(WindowsConsoleTest, NoColorMeansNoColours) {
+// as not set. TERM=dumb turns colours off as well.
+TEST_F(WindowsConsoleTest, NoColorOrADumbTerminalMeansNoColours) {
   ::SetEnvironmentVariableW(L"NO_COLOR", L"1");
   {
     WindowsConsole quiet(keyboard_.get(), screen_.get(), VirtualTerminal::kWhereItWorks);
@@ -195,6 +196,18 @@ TEST_F(WindowsConsoleTest, NoColorMeansNoColours) {
     EXPECT_EQ(cell(1, 0).attribute, 0x1C);
   }
   ::SetEnvironmentVariableW(L"NO_COLOR", nullptr);
+  // TERM=dumb, as a terminal that shows no colours says, on Windows too.
+  ::SetEnvironmentVariableW(L"TERM", L"dumb");
+  {
+    WindowsConsole dumb(keyboard_.get(), screen_.get(), VirtualTerminal::kNever);
+    Console console;
+    openConsole(console, dumb);
+    setTextColour(console, 12);
+    console.output.writeText("C", 0);
+    EXPECT_EQ(cell(2, 0).glyph, L'C');
+    EXPECT_EQ(cell(2, 0).attribute, kStartingAttribute);
+  }
+  ::SetEnvironmentVariableW(L"TERM", nullptr);
 }
 
 TEST_F(WindowsConsoleTest, TypedLinesAreReadInCp437) {

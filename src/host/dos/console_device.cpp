@@ -1,6 +1,8 @@
 #include "host/console_device.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
@@ -11,40 +13,28 @@
 namespace orb {
 namespace {
 
-// IOCTL 4400h: the device information of a handle.
-constexpr std::uint16_t kIsDevice = 0x80;
-constexpr std::uint16_t kConsoleInput = 0x01;
-constexpr std::uint16_t kConsoleOutput = 0x02;
-
-std::uint16_t deviceInformation(std::uint16_t handle) {
-  dos::Registers r;
-  r.ax = 0x4400;
-  r.bx = handle;
-  return dos::callDos(r) ? r.dx : 0;
-}
-
-bool isConsole(std::uint16_t handle, std::uint16_t which) {
-  const std::uint16_t info = deviceInformation(handle);
-  return (info & kIsDevice) != 0 && (info & which) != 0;
-}
-
-// NO_COLOR set and not empty in the environment the PSP points to.
-bool noColourAsked() {
+// The value of `name` in the environment the PSP points to; empty when unset.
+std::string environmentValue(std::string_view name) {
   const std::uint16_t environment = static_cast<std::uint16_t>(
       dos::farByte(dosPspSegment, 0x2c) | (dos::farByte(dosPspSegment, 0x2d) << 8));
-  if (environment == 0) return false;
-  constexpr char kName[] = "NO_COLOR=";
+  if (environment == 0) return {};
   std::uint16_t at = 0;
   while (at < 0x7fff && dos::farByte(environment, at) != 0) {
     std::uint16_t matched = 0;
-    while (kName[matched] != '\0' && dos::farByte(environment, at + matched) == kName[matched]) {
+    while (matched < name.size() && dos::farByte(environment, at + matched) == name[matched]) {
       ++matched;
     }
-    if (kName[matched] == '\0') return dos::farByte(environment, at + matched) != 0;
+    if (matched == name.size() && dos::farByte(environment, at + matched) == '=') {
+      std::string value;
+      for (at += matched + 1; dos::farByte(environment, at) != 0; ++at) {
+        value.push_back(static_cast<char>(dos::farByte(environment, at)));
+      }
+      return value;
+    }
     while (dos::farByte(environment, at) != 0) ++at;
     ++at;
   }
-  return false;
+  return {};
 }
 
 // Standard output or input as DOS gives it: a file, a device, a pipe's file.
@@ -220,9 +210,10 @@ class BiosKeys : public KeyPresses {
 class DosConsole : public ConsoleDevice {
  public:
   DosConsole()
-      : screenIsConsole_(isConsole(1, kConsoleOutput)),
-        keyboardIsConsole_(isConsole(0, kConsoleInput)),
-        colours_(screenIsConsole_ && !noColourAsked()),
+      : screenIsConsole_(dos::isConsole(1, dos::kConsoleOutput)),
+        keyboardIsConsole_(dos::isConsole(0, dos::kConsoleInput)),
+        colours_(
+            coloursShown(screenIsConsole_, environmentValue("NO_COLOR"), environmentValue("TERM"))),
         editedLines_(keys_, bios_, ScreenCharset::kCp437) {}
 
   ByteSink& screen() override { return screenIsConsole_ ? static_cast<ByteSink&>(bios_) : output_; }

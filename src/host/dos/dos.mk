@@ -4,7 +4,7 @@
 DOS_BUILD ?= build-dos
 DOS_HOST = src/host/dos
 DOS_CXX ?= g++
-DOS_ARENA_BYTES ?= 16384
+DOS_ARENA_BYTES ?= 24576
 # The hold of a file's TextWriter, which has the whole data segment otherwise.
 DOS_WRITER_HOLD_BYTES ?= 2048
 
@@ -24,12 +24,20 @@ DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -f
   $(DOS_EXTRA_FLAGS)
 DOS_LDFLAGS = -m elf_i386 --gc-sections --no-check-sections -nostdlib -T $(DOS_HOST)/orbstats.ld
 
-$(DOS_BUILD)/obj/%.o: %.cpp
+# The flags of the last build, so that a change of them (the arena, -Werror)
+# builds everything anew; looked at only when a DOS file is being made.
+DOS_FLAGS_FILE := $(DOS_BUILD)/flags.txt
+ifneq ($(filter $(DOS_BUILD)/%,$(MAKECMDGOALS)),)
+$(shell mkdir -p $(DOS_BUILD); echo '$(DOS_CXXFLAGS)' | cmp -s - $(DOS_FLAGS_FILE) || \
+  echo '$(DOS_CXXFLAGS)' > $(DOS_FLAGS_FILE))
+endif
+
+$(DOS_BUILD)/obj/%.o: %.cpp $(DOS_FLAGS_FILE)
 	@mkdir -p $(dir $@)
 	@echo "  DOS CXX $<"
 	@$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
 
-$(DOS_BUILD)/obj/%.o: %.S
+$(DOS_BUILD)/obj/%.o: %.S $(DOS_FLAGS_FILE)
 	@mkdir -p $(dir $@)
 	@echo "  DOS AS  $<"
 	@$(DOS_CXX) -m16 -march=i386 -c $< -o $@

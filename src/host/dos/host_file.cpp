@@ -15,7 +15,8 @@ struct HostFile::State {
 
 namespace {
 
-constexpr std::size_t kDosReadPiece = 4096;
+// Its LF-only runs are doubled (textio/line_ends.h), which the arena must hold too.
+constexpr std::size_t kDosReadPiece = 2048;
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "host/errors.h"
@@ -46,14 +45,15 @@ class DescriptorSource : public ByteSource {
   char buffer_[4096]{};
 };
 
+std::string_view environmentValue(const char* name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes its environment
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 bool standardOutputTakesEscapes() {
-  if (::isatty(STDOUT_FILENO) == 0) return false;
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes its environment
-  const char* noColour = std::getenv("NO_COLOR");
-  if (noColour != nullptr && noColour[0] != '\0') return false;
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes its environment
-  const char* term = std::getenv("TERM");
-  return !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  return coloursShown(::isatty(STDOUT_FILENO) != 0, environmentValue("NO_COLOR"),
+                      environmentValue("TERM"));
 }
 
 // A keyboard that is a terminal gets the program's own line editor; its echo

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <string>
 
 #include "host/interrupts.h"
 #include "host/windows/console_device.h"
@@ -24,11 +25,14 @@ std::atomic<WindowsConsole*> madeHostConsole{nullptr};
   failFromLastError(IoDirection::kWrite, "", "write", "console");
 }
 
-bool noColourWanted() {
-  wchar_t first[2];
-  // The length of a value that fits, the room needed for one that does not,
-  // 0 for one that is empty or not set.
-  return ::GetEnvironmentVariableW(L"NO_COLOR", first, 2) > 0;
+// The variable's value, empty when it is not set.
+std::string environmentValue(const wchar_t* name) {
+  const DWORD needed = ::GetEnvironmentVariableW(name, nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring value(needed, L'\0');
+  const DWORD length = ::GetEnvironmentVariableW(name, value.data(), needed);
+  value.resize(length < needed ? length : 0);
+  return utf8OfUtf16(value);
 }
 
 void writeConsoleText(HANDLE output, std::wstring_view text) {
@@ -100,7 +104,7 @@ WindowsConsole::WindowsConsole(HANDLE input, HANDLE output, VirtualTerminal virt
     const DWORD mode =
         state_.startingOutputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
     ::SetConsoleMode(output, mode);
-    state_.colours = !noColourWanted();
+    state_.colours = coloursShown(true, environmentValue(L"NO_COLOR"), environmentValue(L"TERM"));
     if (state_.colours && virtualTerminal == VirtualTerminal::kWhereItWorks) {
       state_.virtualTerminal = switchOnVirtualTerminal(output, mode);
     }

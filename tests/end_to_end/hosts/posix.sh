@@ -1,3 +1,8 @@
+# shellcheck shell=sh disable=SC2154
+# A host, sourced by run_case.sh, is given host_program (the built program)
+# and host_launcher (a command line, maybe empty) and defines host_path,
+# host_start and host_pending; a new host is one more such file.
+#
 # The POSIX program, started directly or under ORBSTATS_WRAPPER (valgrind in
 # make memcheck); a path is spelled as it stands.
 host_launcher=${host_launcher:-${ORBSTATS_WRAPPER:-}}

@@ -1,3 +1,4 @@
+# shellcheck shell=sh disable=SC2154
 # OrbStats.exe under wine (cmake/wine-run.sh as the launcher); paths are
 # spelled Z:\..., wine's drive for the Unix root.
 host_path() { printf 'Z:%s' "$1" | tr / '\\'; }
