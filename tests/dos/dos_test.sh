@@ -87,7 +87,10 @@ add_case OTHER /r - 0
 # Ctrl-C typed into the dialog: exit code 255, the old configuration kept.
 sample_bbs BREAK
 cp "$work/c/BREAK/OrbStats.CFG" "$work/BREAK.CFG"
-run_bat+=("CD \\BREAK" "C:\\KEYS.COM C:\\X^H^C" "C:\\ORBSTATS.EXE c > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+# The typing is echoed on the screen itself (standard output being a file),
+# X taken back by Backspace.
+run_bat+=("CD \\BREAK" "CLS" "C:\\KEYS.COM C:\\X^H^C" "C:\\ORBSTATS.EXE c > OUT.TXT"
+  "CALL C:\\CODE.BAT EXIT.TXT" "C:\\SCREEN.COM")
 
 # The usage screen on the console, started on a yellow-on-blue screen: the
 # background stays blue, the text colours are the screen's.
@@ -166,10 +169,21 @@ code=$(tr -dc 0-9 < "$work/c/BREAK/EXIT.TXT" 2>/dev/null || true)
 cmp -s "$work/c/BREAK/OrbStats.CFG" "$work/BREAK.CFG" || failed BREAK "OrbStats.CFG changed"
 [ "$(tail -c 4 "$work/c/BREAK/OUT.TXT" | od -An -c | tr -d ' ')" = '^C\r\n' ] ||
   failed BREAK "the output does not end with ^C and a line end"
-[ "$(listing "$work/c/BREAK" | tr '\n' ' ')" = "./ORBSTATS.CFG ./TRIBBS/MWORK/CALLERS.LOG " ] ||
+[ "$(listing "$work/c/BREAK" | grep -v SCREEN.DAT | tr '\n' ' ')" = "./ORBSTATS.CFG ./TRIBBS/MWORK/CALLERS.LOG " ] ||
   failed BREAK "files left: $(listing "$work/c/BREAK" | tr '\n' ' ')"
 
 # SCREEN.DAT: 25 rows of 80 cells, each a character and its attribute.
+screen_text() {
+  od -An -v -tu1 -w160 "$1" | awk '{
+    row = ""; for (i = 1; i <= NF; i += 2) row = row sprintf("%c", $i)
+    sub(/ +$/, "", row); if (row != "") print row }'
+}
+if [ -f "$work/c/BREAK/SCREEN.DAT" ]; then
+  echoed=$(screen_text "$work/c/BREAK/SCREEN.DAT")
+  [ "$echoed" = 'C:\' ] || failed BREAK "the screen shows \"$echoed\", not the typed C:\\ alone"
+else
+  failed BREAK "no SCREEN.DAT"
+fi
 screen=$work/c/SCREEN/SCREEN.DAT
 code=$(tr -dc 0-9 < "$work/c/SCREEN/EXIT.TXT" 2>/dev/null || true)
 [ "$code" = 0 ] || failed SCREEN "exit code ${code:-none}, not 0"

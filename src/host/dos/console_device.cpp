@@ -13,23 +13,6 @@
 namespace orb {
 namespace {
 
-// IOCTL 4400h: the device information of a handle.
-constexpr std::uint16_t kIsDevice = 0x80;
-constexpr std::uint16_t kConsoleInput = 0x01;
-constexpr std::uint16_t kConsoleOutput = 0x02;
-
-std::uint16_t deviceInformation(std::uint16_t handle) {
-  dos::Registers r;
-  r.ax = 0x4400;
-  r.bx = handle;
-  return dos::callDos(r) ? r.dx : 0;
-}
-
-bool isConsole(std::uint16_t handle, std::uint16_t which) {
-  const std::uint16_t info = deviceInformation(handle);
-  return (info & kIsDevice) != 0 && (info & which) != 0;
-}
-
 // The value of `name` in the environment the PSP points to; empty when unset.
 std::string environmentValue(std::string_view name) {
   const std::uint16_t environment = static_cast<std::uint16_t>(
@@ -227,8 +210,8 @@ class BiosKeys : public KeyPresses {
 class DosConsole : public ConsoleDevice {
  public:
   DosConsole()
-      : screenIsConsole_(isConsole(1, kConsoleOutput)),
-        keyboardIsConsole_(isConsole(0, kConsoleInput)),
+      : screenIsConsole_(dos::isConsole(1, dos::kConsoleOutput)),
+        keyboardIsConsole_(dos::isConsole(0, dos::kConsoleInput)),
         colours_(
             coloursShown(screenIsConsole_, environmentValue("NO_COLOR"), environmentValue("TERM"))),
         editedLines_(keys_, bios_, ScreenCharset::kCp437) {}

@@ -71,6 +71,18 @@ inline std::uint8_t farByte(std::uint16_t segment, std::uint16_t offset) {
   return value;
 }
 
+// IOCTL 4400h, a handle's device information: whether it is the console's
+// input or output (bit 7 a device, bits 0 and 1 the console).
+inline constexpr std::uint16_t kConsoleInput = 0x01;
+inline constexpr std::uint16_t kConsoleOutput = 0x02;
+inline bool isConsole(std::uint16_t handle, std::uint16_t which) {
+  constexpr std::uint16_t kIsDevice = 0x80;
+  Registers r;
+  r.ax = 0x4400;
+  r.bx = handle;
+  return callDos(r) && (r.dx & kIsDevice) != 0 && (r.dx & which) != 0;
+}
+
 // The error of a failed call: DOS's own, or the device's one behind a Fail
 // answered to a critical error (83).
 inline int errorOf(const Registers& r) {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host/dos/dos_calls.h"
+#include "host/interrupts.h"
 #include "textio/failure.h"
 
 extern "C" {
@@ -114,7 +115,7 @@ void release(void* pointer) {
 }
 
 [[noreturn]] void outOfMemory() {
-  endFailedRun(kOutOfMemory, kOutOfMemoryReport);
+  orb::endFailedRun(kOutOfMemory, kOutOfMemoryReport);
 }
 
 }  // namespace
@@ -176,11 +177,8 @@ void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) {
   return 0;
 }
-[[noreturn]] void __cxa_throw_bad_array_new_length() {
-  orb::dos::outOfMemory();
-}
 [[noreturn]] void __cxa_pure_virtual() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 
 }  // extern "C"
@@ -209,6 +207,13 @@ void operator delete[](void* pointer, std::size_t) noexcept {
   orb::dos::release(pointer);
 }
 
+// Called for a new[] whose length overflows; declared in cxxabi.h's namespace.
+namespace __cxxabiv1 {
+extern "C" [[noreturn]] void __cxa_throw_bad_array_new_length() {
+  orb::dos::outOfMemory();
+}
+}  // namespace __cxxabiv1
+
 // What libstdc++'s headers call where they would throw: the program never
 // asks for more than a string can hold, so each is a fault of the program.
 namespace std {
@@ -222,12 +227,12 @@ namespace std {
   orb::dos::outOfMemory();
 }
 [[noreturn]] void __throw_logic_error(const char*) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 [[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 [[noreturn]] void __throw_bad_function_call() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 }  // namespace std

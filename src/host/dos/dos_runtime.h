@@ -10,9 +10,10 @@ namespace orb::dos {
 // The interrupt vectors back, then INT 21h 4Ch with `code`.
 [[noreturn]] void endProgram(int code);
 
-// Ends a run that failed: the temporary files removed, `report` and a line
-// end on the screen, its colours back, exit code `code` (interrupts.cpp).
-[[noreturn]] void endFailedRun(int code, std::string_view report);
+// Ends the run: the temporary files removed, `report` and a line end on the
+// screen (and on standard error too), its colours back, exit code `code`
+// (interrupts.cpp; host/interrupts.h's endFailedRun for a failure).
+[[noreturn]] void endFailedRun(int code, std::string_view report, bool onStandardError);
 
 // Ctrl-Break pressed (INT 1Bh) or Ctrl-C typed ends the run as the
 // interrupt rule says, unless Ctrl-C is held back (interrupts.cpp).

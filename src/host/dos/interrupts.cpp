@@ -5,6 +5,7 @@
 
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
+#include "textio/failure.h"
 
 namespace orb {
 namespace {
@@ -33,15 +34,19 @@ void removeTemporaryFiles() {
   temporaryFiles = nullptr;
 }
 
+void writeToHandle(std::uint16_t handle, std::string_view text) noexcept {
+  dos::Registers r;
+  r.ax = 0x4000;
+  r.bx = handle;
+  r.cx = static_cast<std::uint16_t>(text.size());
+  r.dx = dos::offsetOf(text.data());
+  dos::callDos(r);
+}
+
 void writeToScreen(std::string_view text) noexcept {
+  // Before the console exists: standard output, by DOS.
   if (consoleToReset == nullptr) {
-    // Before the console exists: standard output, by DOS.
-    dos::Registers r;
-    r.ax = 0x4000;
-    r.bx = 1;
-    r.cx = static_cast<std::uint16_t>(text.size());
-    r.dx = dos::offsetOf(text.data());
-    dos::callDos(r);
+    writeToHandle(1, text);
     return;
   }
   consoleToReset->screen().write(text);
@@ -92,15 +97,19 @@ void endIfBreakPressed() {
 }
 
 void endAfterBreak() {
-  endFailedRun(255, "^C");
+  endFailedRun(255, "^C", false);
 }
 
-void endFailedRun(int code, std::string_view report) {
+void endFailedRun(int code, std::string_view report, bool onStandardError) {
   removeTemporaryFiles();
   if (!reporting) {
     reporting = true;
     writeToScreen(report);
     writeToScreen("\r\n");
+    if (onStandardError) {
+      writeToHandle(2, report);
+      writeToHandle(2, "\r\n");
+    }
     if (consoleToReset != nullptr) consoleToReset->resetColours();
   }
   endProgram(code);
@@ -108,9 +117,12 @@ void endFailedRun(int code, std::string_view report) {
 
 }  // namespace dos
 
-// Standard error is the console itself on DOS: the report shows once, there.
+// Standard error is the console unless a shell redirected it: the report
+// shows there too when standard output is a file or a device.
 void endFailedRun(int code, std::string_view report) noexcept {
-  dos::endFailedRun(code, report);
+  const ReportStreams streams = reportStreamsFor(dos::isConsole(1, dos::kConsoleOutput),
+                                                 dos::isConsole(2, dos::kConsoleOutput));
+  dos::endFailedRun(code, report, streams.error && !report.empty());
 }
 
 }  // namespace orb

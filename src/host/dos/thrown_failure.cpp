@@ -6,6 +6,7 @@
 #include <new>
 
 #include "host/dos/dos_runtime.h"
+#include "host/interrupts.h"
 #include "textio/failure.h"
 
 extern "C" {
@@ -18,7 +19,7 @@ alignas(8) unsigned char thrownObject[128];
 
 void* __cxa_allocate_exception(std::size_t bytes) noexcept {
   if (bytes > sizeof thrownObject) {
-    orb::dos::endFailedRun(orb::kOutOfMemory, orb::kOutOfMemoryReport);
+    orb::endFailedRun(orb::kOutOfMemory, orb::kOutOfMemoryReport);
   }
   return thrownObject;
 }
@@ -26,13 +27,13 @@ void* __cxa_allocate_exception(std::size_t bytes) noexcept {
 [[noreturn]] void __cxa_throw(void* thrown, void* type, void (*)(void*)) {
   if (type == static_cast<const void*>(_ZTIN3orb7FailureE)) {
     const auto& failure = *static_cast<const orb::Failure*>(thrown);
-    orb::dos::endFailedRun(failure.code, orb::failureReport(failure));
+    orb::endFailedRun(failure.code, orb::failureReport(failure));
   }
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 
 [[noreturn]] void __cxa_rethrow() {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 
 // Never reached: nothing is caught, since nothing unwinds.
@@ -45,7 +46,7 @@ void __cxa_free_exception(void*) noexcept {}
 const void* _ZTVN10__cxxabiv117__class_type_infoE[4];
 const void* _ZTVN10__cxxabiv120__si_class_type_infoE[4];
 [[noreturn]] void _Unwind_Resume(void*) {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 int __gxx_personality_v0() {
   return 0;
@@ -54,6 +55,6 @@ int __gxx_personality_v0() {
 
 namespace std {
 [[noreturn]] void terminate() noexcept {
-  orb::dos::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+  orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
 }
 }  // namespace std

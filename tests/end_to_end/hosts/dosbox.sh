@@ -4,8 +4,10 @@
 # afterwards a name that was there before the run gets its spelling back,
 # and a new one the spelling the program was given (OrbStats.CFG, the stats
 # name of its fourth line with .bbs or .ans), for the case's checks to find.
-# A temporary file of the DOS host (ORBnnnnn.TMP) left after a run is
-# reported as error output.
+# Standard error is the DOS console: the screen, saved after the run by
+# SCREEN.COM (tests/dos/screen.S, built beside the program in tools/), gives
+# the error output, a line for each row that is not blank. A temporary file
+# of the DOS host (ORBnnnnn.TMP) left after a run is reported there too.
 host_path() {
   case $1 in
     "$dir") printf 'C:\\' ;;
@@ -17,8 +19,9 @@ host_start() {
   dos_d=$work/dosbox-d
   mkdir -p "$dos_d"
   cp "$host_program" "$dos_d/ORBSTATS.EXE"
+  cp "$(dirname "$host_program")/tools/screen.com" "$dos_d/SCREEN.COM"
   cat > "$dos_d/IN.TXT"
-  rm -f "$dos_d/OUT.TXT" "$dos_d/EXIT.TXT" "$dos_d/DONE.TXT"
+  rm -f "$dos_d/OUT.TXT" "$dos_d/EXIT.TXT" "$dos_d/DONE.TXT" "$dos_d/SCREEN.DAT"
   {
     printf '@ECHO OFF\r\n'
     code=255
@@ -28,7 +31,7 @@ host_start() {
     while [ $code -gt 0 ]; do printf ':E%d\r\nECHO %d >D:\\EXIT.TXT\r\nGOTO END\r\n' $code $code; code=$((code - 1)); done
     printf ':END\r\n'
   } > "$dos_d/CODE.BAT"
-  printf '@ECHO OFF\r\nC:\r\nCD \\\r\nD:\\ORBSTATS.EXE %s < D:\\IN.TXT > D:\\OUT.TXT\r\nCALL D:\\CODE.BAT\r\nECHO done >D:\\DONE.TXT\r\n' \
+  printf '@ECHO OFF\r\nCLS\r\nC:\r\nCD \\\r\nD:\\ORBSTATS.EXE %s < D:\\IN.TXT > D:\\OUT.TXT\r\nCALL D:\\CODE.BAT\r\nD:\r\nSCREEN.COM\r\nECHO done >D:\\DONE.TXT\r\n' \
     "$*" > "$dos_d/RUN.BAT"
   (cd "$dir" && find . -mindepth 1 | sort) > "$work/dosbox-before"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --kill-after=5 60 \
@@ -41,6 +44,9 @@ host_start() {
     return 1
   fi
   cat "$dos_d/OUT.TXT"
+  od -An -v -tu1 -w160 "$dos_d/SCREEN.DAT" | awk '{
+    row = ""; for (i = 1; i <= NF; i += 2) row = row sprintf("%c", $i)
+    sub(/ +$/, "", row); if (row != "") printf "%s\r\n", row }' >&2
   # Each name of before the run that is gone but there in another case.
   while IFS= read -r was; do
     [ -e "$dir/$was" ] || [ -L "$dir/$was" ] && continue
@@ -64,10 +70,7 @@ host_start() {
 host_pending() {
   case $1 in
     *link*) echo "DOS has no links" ;;
-    stale-temporary-files*) echo "no sweep of stale temporary files on DOS yet" ;;
+    stale-temporary-files*) echo "DOS keeps a killed run's temporary files: no process to ask about" ;;
     names-from-a-long-bbs-directory*) echo "a DOS path holds at most 64 characters" ;;
-    no-configuration | no-callers-log | no-mwork-directory | no-display-directory | \
-      a-stats-name-that-is-*-names-no-display-file | input-ending-in-the-dialog-* | no-input-at-all-*)
-      echo "standard error is the console on DOS: the report shows once, on standard output" ;;
   esac
 }
