@@ -118,6 +118,38 @@ void release(void* pointer) {
   orb::endFailedRun(kOutOfMemory, kOutOfMemoryReport);
 }
 
+#ifdef ORB_DOS_ARENA_REPORT
+// For the measuring build: the free stack painted at the start, so that the
+// deepest byte the run used shows at its end.
+constexpr unsigned char kStackPaint = 0xa5;
+extern "C" unsigned char __bss_end[];
+extern "C" unsigned char __stack_top[];
+
+void paintStack() {
+  unsigned char marker = 0;
+  for (unsigned char* at = __bss_end; at + 64 < &marker; ++at) *at = kStackPaint;
+}
+
+std::size_t stackPeak() {
+  const unsigned char* at = __bss_end;
+  while (at < __stack_top && *at == kStackPaint) ++at;
+  return static_cast<std::size_t>(__stack_top - at);
+}
+
+void writeNumber(const char* label, std::size_t n) {
+  char digits[12];
+  std::size_t at = sizeof digits - 1;
+  digits[at] = '$';
+  do {
+    digits[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 && at > 0);
+  writeDollarText(label);
+  writeDollarText(digits + at);
+  writeDollarText("\r\n$");
+}
+#endif
+
 }  // namespace
 
 std::size_t arenaPeak() {
@@ -153,20 +185,15 @@ void dosPrepare() {
     (*constructor)();
   }
   orb::dos::takeFirstArgument();
+#ifdef ORB_DOS_ARENA_REPORT
+  orb::dos::paintStack();
+#endif
 }
 
 [[noreturn]] void dosExit(int code) {
 #ifdef ORB_DOS_ARENA_REPORT
-  char digits[12];
-  std::size_t n = orb::dos::arenaPeak(), at = sizeof digits - 1;
-  digits[at] = '$';
-  do {
-    digits[--at] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0 && at > 0);
-  orb::dos::writeDollarText("arena peak $");
-  orb::dos::writeDollarText(digits + at);
-  orb::dos::writeDollarText("\r\n$");
+  orb::dos::writeNumber("arena peak $", orb::dos::arenaPeak());
+  orb::dos::writeNumber("stack peak $", orb::dos::stackPeak());
 #endif
   orb::dos::endProgram(code);
 }
