@@ -160,17 +160,13 @@ TEST(Program, ConfigureModeRunsTheDialogInTheStartingColour) {
 TEST(Program, MissingConfigurationFailsBeforeTheBanner) {
   testing::MemoryConsole console("", false);
   MemoryFileSystem files;
-  try {
-    runOrbStats("r", console.console, files, 1);
-    FAIL();
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.code, kFileNotFound);
-  }
-  EXPECT_EQ(console.shown(), "\r\n\r\n");
+  EXPECT_FAILS_WITH(runOrbStats("r", console.console, files, 1), kFileNotFound,
+                    "Runtime error 002 at open OrbStats.CFG: file not found.");
 }
 
 // A stats name with nothing after its last separator names a folder, not a
-// display file: the run stops at the ASCII file and writes neither.
+// display file: the run stops at the ASCII file (that it writes neither is
+// the end-to-end case's to show).
 TEST(Program, AStatsNameWithoutANamePartWritesNoDisplayFile) {
   for (const char* statsName : {"", "sub\\", "sub/"}) {
     MemoryFileSystem files;
@@ -178,14 +174,9 @@ TEST(Program, AStatsNameWithoutANamePartWritesNoDisplayFile) {
         std::string("C:\\BBS\r\nJoe\r\nOrb\r\n") + statsName + "\r\nY\r\n";
     files.files["C:\\BBS\\mwork\\callers.log"] = "";
     testing::MemoryConsole console("", false);
-    try {
-      runOrbStats("r", console.console, files, 1);
-      FAIL() << statsName;
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.code, kPathNotFound);
-      EXPECT_EQ(f.location, std::string("create C:\\BBS\\display\\") + statsName + ".bbs");
-    }
-    EXPECT_EQ(files.files.size(), 2u) << statsName;
+    EXPECT_FAILS_WITH(runOrbStats("r", console.console, files, 1), kPathNotFound,
+                      std::string("Runtime error 003 at create C:\\BBS\\display\\") + statsName +
+                          ".bbs: path not found.");
   }
 }
 

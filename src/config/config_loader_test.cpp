@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_file_system.h"
+#include "test_util.h"
 #include "textio/failure.h"
 
 namespace orb {
@@ -54,22 +55,13 @@ TEST(LoadConfig, ShortFileLongLinesAndEmptyPath) {
 
 TEST(LoadConfig, MissingFilesFailWithCode2) {
   MemoryFileSystem files;
-  try {
-    loadConfig(files);
-    FAIL();
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.code, kFileNotFound);
-    EXPECT_EQ(f.location, "open OrbStats.CFG");
-  }
+  EXPECT_FAILS_WITH(loadConfig(files), kFileNotFound,
+                    "Runtime error 002 at open OrbStats.CFG: file not found.");
   files.files["OrbStats.CFG"] = "C:\\NONE\r\n";
   const StatsConfig config = loadConfig(files);
   TextReader log;
-  try {
-    log.openForReading(files, callersLogName(config));
-    FAIL();
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.location, "open C:\\NONE\\mwork\\callers.log");
-  }
+  EXPECT_FAILS_WITH(log.openForReading(files, callersLogName(config)), kFileNotFound,
+                    "Runtime error 002 at open C:\\NONE\\mwork\\callers.log: file not found.");
 }
 
 }  // namespace

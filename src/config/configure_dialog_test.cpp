@@ -63,7 +63,8 @@ TEST(ConfigureDialog, InputEndingEarlyLeavesTheOldFile) {
   testing::MemoryConsole console("p\ns\nb\ny\n");
   MemoryFileSystem files;
   files.files["OrbStats.CFG"] = "old\r\n";
-  EXPECT_THROW(runConfigureDialog(console.console, files), Failure);
+  EXPECT_FAILS_WITH(runConfigureDialog(console.console, files), kReadError,
+                    "Runtime error 100 at read keyboard: disk read error.");
   EXPECT_EQ(files.files["OrbStats.CFG"], "old\r\n");
 }
 

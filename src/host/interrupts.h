@@ -7,17 +7,15 @@
 #include <string_view>
 
 #include "textio/console.h"
+#include "textio/failure.h"
 
 namespace orb {
 
 // The console's colours are put back last (ConsoleDevice::resetColours).
 void installInterruptHandlers(ConsoleDevice& console);
 
-// Ends a failed run as Ctrl-C ends one, with nothing unwound: the report
-// (failureReport's line) on the streams reportStreamsFor names, the temporary
-// files removed, the terminal and the colours put back, then exit `code`.
-// Needs no memory for a report of plain ASCII.
-[[noreturn]] void endFailedRun(int code, std::string_view report) noexcept;
+// endFailedRun (textio/failure.h), the end of a failed run, is each host's
+// too, beside the Ctrl-C handling; it removes the files registered here.
 
 // Registers a temporary file for removal on interrupt, however many there
 // are; returns its number for forgetTemporaryFile (-1 there does nothing).

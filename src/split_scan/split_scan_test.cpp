@@ -205,13 +205,8 @@ class FailingHalfway : public testing::MemoryRandomAccess {
 // it would end the sequential scan.
 TEST(SplitScan, AFailedReadEndsTheScanWithItsFailure) {
   const FailingHalfway file(longLog(1 << 20));
-  try {
-    scanCallersLogSplit(file, ScanSplit{4, 1 << 16, 1 << 12});
-    ADD_FAILURE() << "the scan went on";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, kReadFault);
-    EXPECT_EQ(failure.location, "read CALLERS.LOG");
-  }
+  EXPECT_FAILS_WITH(scanCallersLogSplit(file, ScanSplit{4, 1 << 16, 1 << 12}), kReadFault,
+                    "Runtime error 161 at read CALLERS.LOG: device read fault.");
 }
 
 // A host that refuses threads: every `every`th start fails as std::thread
@@ -241,7 +236,8 @@ TEST(SplitScan, ThreadsTheHostRefusesLeaveTheirShareToTheOthers) {
     return std::thread(std::move(body));
   };
   const FailingHalfway failing(log);
-  EXPECT_THROW(scanCallersLogSplit(failing, ScanSplit{8, 1 << 14, 1 << 12}, refuseThird), Failure);
+  EXPECT_FAILS_WITH(scanCallersLogSplit(failing, ScanSplit{8, 1 << 14, 1 << 12}, refuseThird),
+                    kReadFault, "Runtime error 161 at read CALLERS.LOG: device read fault.");
 }
 
 }  // namespace

@@ -89,13 +89,8 @@ TEST(KeyboardLines, EnterOnAnEmptyLineThenReadCharGivesCr) {
 TEST(KeyboardLines, InputThatHasEndedIsAReadFailure) {
   testing::MemoryConsole console("only\n");
   console.console.keyboard.skipLine();
-  try {
-    console.console.keyboard.readChar();
-    FAIL() << "a made-up answer";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, kReadError);
-    EXPECT_EQ(failure.location, "read keyboard");
-  }
+  EXPECT_FAILS_WITH(console.console.keyboard.readChar(), kReadError,
+                    "Runtime error 100 at read keyboard: disk read error.");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void fail(int code, std::string_view operation, std::string_view name) {
     location += ' ';
     location += printableName(name);
   }
-  throw Failure{code, location};
+  endFailedRun(code, failureReport({code, location}));
 }
 
 std::string failureReport(const Failure& failure) {

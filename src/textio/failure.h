@@ -1,6 +1,7 @@
 #pragma once
 // The one failure the program knows: a failure code and where it happened.
-// Thrown by the stream layer, caught once in main, which alone reports it.
+// fail() ends the run there and then, through the host's endFailedRun: nothing
+// unwinds, so what a failed run leaves is what the host's end removes.
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ inline constexpr int kOutOfMemory = 203;
 inline constexpr int kUnexpectedException = 217;
 
 [[noreturn]] void fail(int code, std::string_view operation, std::string_view name);
+
+// Ends a failed run as Ctrl-C ends one, with nothing unwound: the report (a
+// line of failureReport's) on the streams reportStreamsFor names, the
+// temporary files removed, the terminal and the colours put back, then exit
+// `code`. Each host supplies it beside its Ctrl-C handling (host/interrupts.h);
+// it needs no memory for a report of plain ASCII.
+[[noreturn]] void endFailedRun(int code, std::string_view report) noexcept;
 
 // The reports of the failures that no file operation gives, made before they
 // are needed: running out of memory, and an exception that nothing expects.

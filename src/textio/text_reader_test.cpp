@@ -212,12 +212,8 @@ TEST(TextReader, SkipFieldDropsWhatReadFieldWouldTake) {
 
 TEST(TextReader, ReadingAReaderThatIsNotOpenFails) {
   TextReader reader;
-  try {
-    reader.readChar();
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, kNotOpenForInput);
-  }
+  EXPECT_FAILS_WITH(reader.readChar(), kNotOpenForInput,
+                    "Runtime error 104 at read: file not open for input.");
 }
 
 TEST(TextReader, TextFieldCutsToItsLength) {

@@ -7,6 +7,7 @@
 
 #include "memory_file_system.h"
 #include "memory_streams.h"
+#include "test_util.h"
 #include "textio/failure.h"
 
 namespace orb {
@@ -73,18 +74,9 @@ TEST(TextWriter, ADroppedWriterLeavesTheOldFile) {
 
 TEST(TextWriter, ClosedWriterFailsWithItsCodes) {
   TextWriter writer;
-  try {
-    writer.writeText("x", 0);
-    FAIL();
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.code, kNotOpenForOutput);
-  }
-  try {
-    writer.close();
-    FAIL();
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.code, kFileNotOpen);
-  }
+  EXPECT_FAILS_WITH(writer.writeText("x", 0), kNotOpenForOutput,
+                    "Runtime error 105 at write: file not open for output.");
+  EXPECT_FAILS_WITH(writer.close(), kFileNotOpen, "Runtime error 103 at close: file not open.");
 }
 
 TEST(TextWriter, TheConsoleShowsControlCodesAsQuestionMarks) {

@@ -97,6 +97,11 @@ run_bat+=("CD \\BREAK" "CLS" "C:\\KEYS.COM C:\\X^H^C" "C:\\ORBSTATS.EXE c > OUT.
 mkdir -p "$work/c/SCREEN"
 run_bat+=("CD \\SCREEN" "C:\\PAINT.COM" "C:\\ORBSTATS.EXE" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\SCREEN.COM")
 
+# A DOS older than 3.3 (DOSBox's VER SET) gets a line that says so, and 1.
+mkdir -p "$work/c/OLDDOS"
+run_bat+=("CD \\OLDDOS" "VER SET 3 20" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT"
+  "VER SET 5 0")
+
 run_bat+=("CD \\" "ECHO done >DONE.TXT")
 crlf "${run_bat[@]}" > "$work/c/RUN.BAT"
 
@@ -172,6 +177,11 @@ cmp -s "$work/c/BREAK/OrbStats.CFG" "$work/BREAK.CFG" || failed BREAK "OrbStats.
 [ "$(listing "$work/c/BREAK" | grep -v SCREEN.DAT | tr '\n' ' ')" = "./ORBSTATS.CFG ./TRIBBS/MWORK/CALLERS.LOG " ] ||
   failed BREAK "files left: $(listing "$work/c/BREAK" | tr '\n' ' ')"
 
+code=$(tr -dc 0-9 < "$work/c/OLDDOS/EXIT.TXT" 2>/dev/null || true)
+[ "$code" = 1 ] || failed OLDDOS "exit code ${code:-none} on DOS 3.20, not 1"
+[ "$(cat "$work/c/OLDDOS/OUT.TXT" 2>/dev/null)" = $'OrbStats needs DOS 3.3 or later.\r' ] ||
+  failed OLDDOS "on DOS 3.20: $(head -c 200 "$work/c/OLDDOS/OUT.TXT" 2>/dev/null)"
+
 # SCREEN.DAT: 25 rows of 80 cells, each a character and its attribute.
 screen_text() {
   od -An -v -tu1 -w160 "$1" | awk '{
@@ -215,4 +225,4 @@ if [ "$failures" -gt 0 ]; then
   echo "dos-test: $failures failures; the cases are in $work" >&2
   exit 1
 fi
-echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; Ctrl-C and the screen's colours as DOS shows them"
+echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; Ctrl-C, the screen's colours and an old DOS as DOS shows them"

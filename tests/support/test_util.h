@@ -49,6 +49,24 @@ inline std::string withoutCr(std::string bytes) {
   return bytes;
 }
 
+// A failure ends the process (textio/failure.h): a test of one runs it in a
+// death test, which matches the report on standard error with this pattern
+// of `text` as it stands (every punctuation escaped, as both of GoogleTest's
+// regular expression flavours take it).
+inline std::string literally(std::string_view text) {
+  std::string pattern;
+  for (const char c : text) {
+    if ((c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+        (c >= '{' && c <= '~')) {
+      pattern += '\\';
+    }
+    pattern += c;
+  }
+  return pattern;
+}
+#define EXPECT_FAILS_WITH(statement, code, report) \
+  EXPECT_EXIT(statement, ::testing::ExitedWithCode(code), ::orb::testing::literally(report))
+
 inline void openReader(TextReader& reader, std::string bytes, std::size_t piece = 0) {
   reader.openOnSource(std::make_unique<MemorySource>(std::move(bytes), piece), "memory");
 }

@@ -14,10 +14,9 @@ DOS_HOST_SOURCES := $(filter-out %_test.cpp, $(wildcard src/host/*.cpp $(DOS_HOS
 DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_HOST_SOURCES)) \
   $(DOS_BUILD)/obj/$(DOS_HOST)/start.o
 
-# Real-mode code for a 386; no exception tables, no run-time type data, no
-# library of the host. -fexceptions while fail() still throws: a throw ends
-# the run where it happens (thrown_failure.cpp).
-DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 -Os -ffreestanding -fexceptions -fno-rtti \
+# Real-mode code for a 386; no exceptions (a failure ends the run where it
+# happens), no run-time type data, no library of the host.
+DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector \
   -fno-threadsafe-statics -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
   -Wall -Wextra -Wpedantic -Isrc -DORB_PORTABLE \

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "host/dos/dos_calls.h"
@@ -261,5 +262,13 @@ namespace std {
 }
 [[noreturn]] void __throw_bad_function_call() {
   orb::endFailedRun(orb::kUnexpectedException, orb::kUnexpectedExceptionReport);
+}
+// main's handlers: here operator new and std::terminate end the run with
+// 203 and 217 themselves, so there is nothing to keep.
+new_handler set_new_handler(new_handler) noexcept {
+  return nullptr;
+}
+terminate_handler set_terminate(terminate_handler) noexcept {
+  return nullptr;
 }
 }  // namespace std

@@ -6,6 +6,7 @@
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
 #include "textio/failure.h"
+#include "textio/interruption.h"
 
 namespace orb {
 namespace {
@@ -96,8 +97,10 @@ void endIfBreakPressed() {
   endAfterBreak();
 }
 
+// The shared line, less the line end that every end of a run writes.
 void endAfterBreak() {
-  endFailedRun(255, "^C", false);
+  const std::string_view line = interruptedLine(false);
+  endFailedRun(kInterruptedExitCode, line.substr(0, line.size() - 2), false);
 }
 
 void endFailedRun(int code, std::string_view report, bool onStandardError) {

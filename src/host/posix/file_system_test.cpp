@@ -45,14 +45,13 @@ TEST(HostFileSystem, InterruptedCallsAreMadeAgain) {
   alarms = 0;
   ::setitimer(ITIMER_REAL, &every2ms, nullptr);
   std::string read;
-  try {
+  {
+    // A failure would end the test with its report.
     auto source = hostFileSystem().openForReading(fifo);
     const int alarmsInOpen = alarms;
     for (std::string_view run = source->next(); !run.empty(); run = source->next()) read += run;
     EXPECT_GT(alarmsInOpen, 5);
     EXPECT_GT(alarms, alarmsInOpen + 5);
-  } catch (const Failure& failure) {
-    ADD_FAILURE() << failureReport(failure);
   }
   ::setitimer(ITIMER_REAL, &stopped, nullptr);
   ::sigaction(SIGALRM, &before, nullptr);

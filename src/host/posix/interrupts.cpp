@@ -11,6 +11,7 @@
 
 #include "host/posix/terminal.h"
 #include "textio/failure.h"
+#include "textio/interruption.h"
 
 namespace orb {
 namespace {
@@ -37,10 +38,6 @@ void writeAll(int descriptor, std::string_view text) {
     if (n <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
-}
-
-void writeAll(const char* text) {
-  writeAll(STDOUT_FILENO, std::string_view(text, std::strlen(text)));
 }
 
 bool isAscii(std::string_view text) {
@@ -70,9 +67,9 @@ void onInterrupt(int, siginfo_t* info, void*) {
   // Asked before the terminal's own settings, echo included, are put back.
   const bool echoed = terminalEchoedControlC(info);
   restoreTerminalSettings();
-  writeAll(echoed ? "\r\n" : "^C\r\n");
+  writeAll(STDOUT_FILENO, interruptedLine(echoed));
   if (consoleToReset != nullptr) consoleToReset->resetColours();
-  ::_exit(255);
+  ::_exit(kInterruptedExitCode);
 }
 
 // Termination by the system (a shutdown, a cron timeout) or by Ctrl-\ removes them too.

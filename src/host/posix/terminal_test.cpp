@@ -91,14 +91,13 @@ TEST_F(KeyboardOnATerminal, EditsEachLineItselfAndPutsTheSettingsBack) {
 TEST_F(KeyboardOnATerminal, AFailureWhileEditingPutsTheSettingsBack) {
   EchoSink echo(terminal_, true);
   const auto keyboard = openTerminalKeyboard(terminal_, echo, false);
-  typeWhenEditing("x");
-  try {
-    keyboard->next();
-    FAIL() << "the failing echo was not reported";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, kWriteFault);
-  }
-  EXPECT_EQ(echo.duringEcho.c_lflag & ICANON, 0u);
+  // The typist is the child's own: the failure ends the process it fails in.
+  EXPECT_EXIT(
+      {
+        typeWhenEditing("x");
+        keyboard->next();
+      },
+      ::testing::ExitedWithCode(kWriteFault), "Runtime error 160 at write console");
   EXPECT_TRUE(testing::sameSettings(now(), before_)) << testing::describeSettings(now());
 }
 

@@ -12,6 +12,7 @@
 
 #include "host/host_file_system.h"
 #include "host/windows/unique_handle.h"
+#include "test_util.h"
 #include "textio/cp437.h"
 #include "textio/failure.h"
 
@@ -37,16 +38,14 @@ std::string readAll(ByteSource& source) {
   return bytes;
 }
 
-// The failure a call ends with; code 0 when it ends without one.
-template <typename Call>
-Failure failureOf(Call call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  return Failure{0, ""};
-}
+// A failure ends the process it happens in: a call that must fail runs in a
+// death test, its report on standard error naming the operation and the file.
+// The death test runs in a process of its own, in a folder of its own: the
+// report is matched from the file's name in that folder on.
+#define EXPECT_CALL_FAILS(call, code, operation, name)                                    \
+  EXPECT_EXIT(call, ::testing::ExitedWithCode(code),                                      \
+              ::orb::testing::literally(std::string(" at ") + (operation) + " ") + ".*" + \
+                  ::orb::testing::literally(std::string("\\") + (name) + ": "))
 
 class WindowsFiles : public ::testing::Test {
  protected:
@@ -54,7 +53,9 @@ class WindowsFiles : public ::testing::Test {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() /
            ("orbstats-" + std::to_string(::GetCurrentProcessId()) + "-" + test->name());
-    fs::remove_all(dir_);
+    // A death test's process ends without TearDown, and leaves its folder,
+    // read-only files and all, for a later process of the same number.
+    removeTree(L"\\\\?\\" + dir_.wstring());
     fs::create_directories(dir_ / L"display");
   }
   void TearDown() override { removeTree(L"\\\\?\\" + dir_.wstring()); }
@@ -133,15 +134,15 @@ TEST_F(WindowsFiles, FailureCodes) {
   };
   for (const Case& c : cases) {
     const std::string name = dosName(c.name);
-    const Failure failure = failureOf([&] {
-      if (c.create) {
-        hostFileSystem().createReplacement(name);
-      } else {
-        hostFileSystem().openForReading(name);
-      }
-    });
-    EXPECT_EQ(failure.code, c.code) << c.name;
-    EXPECT_EQ(failure.location, (c.create ? "create " : "open ") + name) << c.name;
+    EXPECT_CALL_FAILS(
+        {
+          if (c.create) {
+            hostFileSystem().createReplacement(name);
+          } else {
+            hostFileSystem().openForReading(name);
+          }
+        },
+        c.code, c.create ? "create" : "open", std::string(c.name.begin(), c.name.end()));
   }
   EXPECT_EQ(readBytes(at(L"display\\locked.bbs")), "old");
   expectOnly(dir_ / L"display", {L"locked.bbs"});
@@ -163,9 +164,7 @@ TEST_F(WindowsFiles, ATargetMadeReadOnlyMeanwhileIsNotReplaced) {
     auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
     sink->write("new");
     ::SetFileAttributesW(at(L"display\\MyStats.bbs").c_str(), FILE_ATTRIBUTE_READONLY);
-    const Failure failure = failureOf([&] { sink->commit(); });
-    EXPECT_EQ(failure.code, 5);
-    EXPECT_EQ(failure.location, "close " + dosName(L"display\\MyStats.bbs"));
+    EXPECT_CALL_FAILS(sink->commit(), 5, "close", "display\\MyStats.bbs");
   }
   EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old");
   expectOnly(dir_ / L"display", {L"MyStats.bbs"});
@@ -181,7 +180,7 @@ TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
   {
     auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
     sink->write("new");
-    EXPECT_EQ(failureOf([&] { sink->commit(); }).code, 5);
+    EXPECT_CALL_FAILS(sink->commit(), 5, "close", "display\\MyStats.bbs");
   }
   EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old");
   expectOnly(dir_ / L"display", {L"MyStats.bbs"});

@@ -9,6 +9,7 @@
 #include "host/windows/console_device.h"
 #include "host/windows/win32_path.h"
 #include "textio/failure.h"
+#include "textio/interruption.h"
 
 namespace orb {
 namespace {
@@ -35,12 +36,14 @@ ConsoleDevice* consoleToReset = nullptr;
 BOOL WINAPI onControlEvent(DWORD event) {
   ::EnterCriticalSection(&holdLock());
   for (const auto& [id, file] : temporaryFiles) ::DeleteFileW(file.c_str());
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) writeOnStandardOutput("^C\r\n");
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    writeOnStandardOutput(interruptedLine(false));
+  }
   if (consoleToReset != nullptr) consoleToReset->resetColours();
   restoreHostConsoleModes();
   // Not ExitProcess: that would run the library's clean-up while the main
   // thread may stand in the middle of it.
-  ::TerminateProcess(::GetCurrentProcess(), 255);
+  ::TerminateProcess(::GetCurrentProcess(), kInterruptedExitCode);
   return TRUE;
 }
 
