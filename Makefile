@@ -212,8 +212,9 @@ dos-test: dos
 	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
 	$(MAKE) --no-print-directory $(DOS_TOOLS)
+	$(CXX) -std=c++20 -O2 -o $(DOS_BUILD)/make_callers_log bench/make_callers_log.cpp
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
-	  $(DOS_BUILD)/tools
+	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
 
 clean: clean-dos
