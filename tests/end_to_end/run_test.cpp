@@ -80,7 +80,9 @@ TEST_F(BbsDirectory, AFailureIsReportedOnStandardErrorAndInTheLogAppendedTo) {
   ProgramOptions options;
   options.directory = root_;
   options.binary = "env";
-  options.arguments = {"-i", ORBSTATS_BINARY, "r"};
+  options.arguments = {"-i"};
+  for (const std::string& word : testing::wrapperWords()) options.arguments.push_back(word);
+  options.arguments.insert(options.arguments.end(), {ORBSTATS_BINARY, "r"});
   options.inChild = [&] {
     const int appended = ::open(log.c_str(), O_WRONLY | O_APPEND);
     const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -99,6 +99,15 @@ bool runsUnderWrapper() {
   return wrapper != nullptr && wrapper[0] != '\0';
 }
 
+std::vector<std::string> wrapperWords() {
+  std::vector<std::string> words;
+  if (!runsUnderWrapper()) return words;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the runner changes the environment only in children
+  std::istringstream line(std::getenv("ORBSTATS_WRAPPER"));
+  for (std::string word; line >> word;) words.push_back(word);
+  return words;
+}
+
 std::string execProgram(const ProgramOptions& options) {
   // NOLINTBEGIN(concurrency-mt-unsafe): a forked child has one thread
   for (const std::string& entry : options.environment) ::putenv(::strdup(entry.c_str()));
@@ -107,11 +116,7 @@ std::string execProgram(const ProgramOptions& options) {
   if (options.inChild) options.inChild();
   const std::string binary = options.binary.empty() ? ORBSTATS_BINARY : options.binary;
   std::vector<std::string> wrapper;
-  if ((options.binary.empty() || options.wrapped) && runsUnderWrapper()) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): a forked child has one thread
-    std::istringstream words(std::getenv("ORBSTATS_WRAPPER"));
-    for (std::string word; words >> word;) wrapper.push_back(word);
-  }
+  if (options.binary.empty() || options.wrapped) wrapper = wrapperWords();
   std::vector<char*> argv;
   argv.reserve(wrapper.size() + options.arguments.size() + 2);
   for (std::string& word : wrapper) argv.push_back(word.data());

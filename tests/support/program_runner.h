@@ -33,6 +33,9 @@ ProgramRun runProgram(const ProgramOptions& options);
 // ORBSTATS_WRAPPER, such as "valgrind -q --error-exitcode=99", runs the built
 // program under another program; tests of limits and signals then skip.
 bool runsUnderWrapper();
+// The words of ORBSTATS_WRAPPER, for a test that starts the program through
+// another program (env, a shell) and must put the wrapper in front of it.
+std::vector<std::string> wrapperWords();
 
 // In a forked child, its standard files set: the options' environment and
 // inChild step, then the program, under ORBSTATS_WRAPPER as runProgram has

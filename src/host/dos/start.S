@@ -103,6 +103,7 @@ onDosBreak:
         mov     %ax, %ds
         mov     %ax, %es
         andl    $0xffff, %esp
+        cld                             /* as compiled code expects */
         calll   dosOnBreak
         popal
         pop     %es

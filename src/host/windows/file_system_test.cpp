@@ -53,7 +53,9 @@ class WindowsFiles : public ::testing::Test {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() /
            ("orbstats-" + std::to_string(::GetCurrentProcessId()) + "-" + test->name());
-    fs::remove_all(dir_);
+    // A death test's process ends without TearDown, and leaves its folder,
+    // read-only files and all, for a later process of the same number.
+    removeTree(L"\\\\?\\" + dir_.wstring());
     fs::create_directories(dir_ / L"display");
   }
   void TearDown() override { removeTree(L"\\\\?\\" + dir_.wstring()); }
