@@ -96,27 +96,44 @@ fuzz:
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),60)
 
 # clang-tidy (the checks of .clang-tidy) over every translation unit of src/
-# and tests/ in the POSIX build, then clang-format over every tracked C++
-# file; any finding fails. The build folder is only configured, for its
-# compile_commands.json. Windows-only sources (src/host/windows, tests/windows)
-# are in no POSIX translation unit, so clang-tidy does not see them;
-# clang-format checks them all the same.
+# and tests/ in the POSIX build, then over the Windows-only ones
+# (src/host/windows, tests/windows) in a mingw build, as clang sees them for
+# the mingw target with mingw's headers and C++ library (gcc's own
+# intrinsics headers are left to clang's); then clang-format over every
+# tracked C++ file; any finding fails. The build folders are only configured,
+# for their compile_commands.json. Without the mingw compiler the Windows
+# files are skipped, and make lint says so.
 LINT_BUILD ?= build-lint
+LINT_WINDOWS_BUILD ?= build-lint-windows
 RUN_CLANG_TIDY ?= run-clang-tidy-14
 CLANG_FORMAT ?= clang-format
+MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
+LINT_FILTER = grep -Ev '^(clang-tidy|[0-9]+ warnings? generated|Suppressed [0-9]+ warnings|Use -header-filter)'
 lint:
 	cmake -S . -B $(LINT_BUILD) -DORB_TESTS=ON >/dev/null
 	$(RUN_CLANG_TIDY) -p $(LINT_BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(src|tests)/' \
 	  >$(LINT_BUILD)/clang-tidy.log 2>&1 || { \
-	  sed 's/\x1b\[[0-9;]*m//g' $(LINT_BUILD)/clang-tidy.log | grep -Ev \
-	    '^(clang-tidy|[0-9]+ warnings? generated|Suppressed [0-9]+ warnings|Use -header-filter)'; \
+	  sed 's/\x1b\[[0-9;]*m//g' $(LINT_BUILD)/clang-tidy.log | $(LINT_FILTER); \
 	  echo "make lint: clang-tidy found the above" >&2; exit 1; }
+	@if command -v $(MINGW_CXX) >/dev/null; then \
+	  cmake -S . -B $(LINT_WINDOWS_BUILD) -DORB_TESTS=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null && \
+	  includes=$$(echo | $(MINGW_CXX) -E -x c++ - -v 2>&1 | \
+	    sed -n '/^#include <...> search starts here/,/^End of search/p' | grep '^ ' | \
+	    while read -r dir; do realpath "$$dir"; done | grep -Ev '/lib/gcc/.*/include(-fixed)?$$' | \
+	    while read -r dir; do printf ' -extra-arg=-isystem%s' "$$dir"; done) && \
+	  $(RUN_CLANG_TIDY) -p $(LINT_WINDOWS_BUILD) -j $(JOBS) -quiet \
+	    -extra-arg=--target=x86_64-w64-mingw32 -extra-arg=-nostdinc++ -extra-arg=-nostdlibinc $$includes \
+	    '^$(CURDIR)/(src/host/windows|tests/windows)/' >$(LINT_WINDOWS_BUILD)/clang-tidy.log 2>&1 || { \
+	    sed 's/\x1b\[[0-9;]*m//g' $(LINT_WINDOWS_BUILD)/clang-tidy.log | $(LINT_FILTER); \
+	    echo "make lint: clang-tidy found the above in the Windows code" >&2; exit 1; }; \
+	else echo "make lint: no $(MINGW_CXX): the Windows code is left to clang-format" >&2; fi
 	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror
 	@echo "make lint: clean"
 
 clean:
 	rm -rf build build-asan build-tsan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
-	  build-package build-package-arm64 build-package-armhf build-lint
+	  build-package build-package-arm64 build-package-armhf build-lint build-lint-windows
 
 # Windows: OrbStats.exe cross-built with mingw-w64 (Debian's
 # g++-mingw-w64-x86-64-posix), linked statically; its tests run under wine.
@@ -212,8 +229,9 @@ dos-test: dos
 	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
 	$(MAKE) --no-print-directory $(DOS_TOOLS)
+	$(CXX) -std=c++20 -O2 -o $(DOS_BUILD)/make_callers_log bench/make_callers_log.cpp
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
-	  $(DOS_BUILD)/tools
+	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
 
 clean: clean-dos

@@ -142,20 +142,34 @@ bool LineEditor::press(Key key, bool afterCr, std::string& echo) {
   return true;
 }
 
+std::string_view EditedLines::finishedLine() {
+  line_ = editor_.line();
+  line_ += "\r\n";
+  return line_;
+}
+
 std::string_view EditedLines::next() {
   editor_.reset();
   std::string shown;
   for (;;) {
-    const char32_t key = keys_.nextKey();
-    if (key == 0) continue;
-    const bool entered = editor_.press(key, shown);
+    bool entered = false;
+    if (keys_ != nullptr) {
+      const char32_t key = keys_->nextKey();
+      if (key == 0) continue;
+      entered = editor_.press(key, shown);
+    } else {
+      if (typed_.empty()) {
+        typed_ = bytes_->nextBytes([&] { echo_.write(visibleOnConsole(editor_.line(), screen_)); });
+        if (typed_.empty()) return {};
+      }
+      while (!typed_.empty() && !entered) {
+        entered = editor_.feed(static_cast<unsigned char>(typed_.front()), shown);
+        typed_.remove_prefix(1);
+      }
+    }
     if (!shown.empty()) echo_.write(shown);
     shown.clear();
-    if (entered) {
-      line_ = editor_.line();
-      line_ += "\r\n";
-      return line_;
-    }
+    if (entered) return finishedLine();
   }
 }
 

@@ -13,6 +13,7 @@
 // Backspace are never lost: ESC then Enter ends the line.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -86,19 +87,41 @@ class KeyPresses {
   virtual char32_t nextKey() = 0;
 };
 
-// Keyboard lines typed key by key on `keys`, edited by the LineEditor: each
-// line's characters followed by CR LF. `echo` is the screen that shows the
-// typing, `screen` what it makes of codes 128 to 255.
+// A keyboard that delivers the bytes a terminal sends (UTF-8 or single
+// bytes, cursor keys as escape sequences): what the host answers when asked
+// what was typed.
+class TypedBytes {
+ public:
+  virtual ~TypedBytes() = default;
+  // The next bytes typed, waiting for at least one; empty when the keyboard
+  // has gone (a terminal hung up). Should the screen have been another's
+  // meanwhile (a stop and a continue), `showLineAgain` first shows the line
+  // typed so far once more.
+  virtual std::string_view nextBytes(const std::function<void()>& showLineAgain) = 0;
+};
+
+// Keyboard lines typed on `keys` (key by key) or `bytes` (as a terminal
+// sends them), edited by the LineEditor: each line's characters followed by
+// CR LF. `echo` is the screen that shows the typing, `screen` what it makes
+// of codes 128 to 255. Bytes typed past Enter wait for the next line; the end
+// of typed bytes ends the lines.
 class EditedLines : public ByteSource {
  public:
   EditedLines(KeyPresses& keys, ByteSink& echo, ScreenCharset screen)
-      : keys_(keys), echo_(echo), editor_(screen) {}
+      : keys_(&keys), echo_(echo), screen_(screen), editor_(screen) {}
+  EditedLines(TypedBytes& bytes, ByteSink& echo, ScreenCharset screen)
+      : bytes_(&bytes), echo_(echo), screen_(screen), editor_(screen) {}
   std::string_view next() override;
 
  private:
-  KeyPresses& keys_;
+  std::string_view finishedLine();
+
+  KeyPresses* keys_ = nullptr;
+  TypedBytes* bytes_ = nullptr;
   ByteSink& echo_;
+  ScreenCharset screen_;
   LineEditor editor_;
+  std::string_view typed_;  // bytes typed past Enter, for the next line
   std::string line_;
 };
 

@@ -4,14 +4,17 @@
 # directories (C: mapped by ORBSTATS_DRIVE_C). For each case the exit code,
 # the console output and the files left must be those of the POSIX build;
 # the sample BBS's display files those of tests/golden.
-# Typed keys, Ctrl-C and the colours on the screen are DOS's own cases.
-#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER TOOLS-FOLDER
+# Typed keys, Ctrl-C and the colours on the screen are DOS's own cases. With
+# the log generator (bench/make_callers_log.cpp), a 4 MB log too, with CR LF
+# and with LF line ends.
+#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER TOOLS-FOLDER [MAKE-CALLERS-LOG]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 exe=$(realpath "$1")
 posix=$(realpath "$2")
 work=$(realpath -m "$3")
 tools=$(realpath "$4")
+generator=${5:+$(realpath "$5")}
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
@@ -83,6 +86,15 @@ add_case USAGE "" - 0
 
 mkdir -p "$work/c/OTHER"
 add_case OTHER /r - 0
+
+if [ -n "$generator" ]; then
+  sample_bbs BIGLOG
+  "$generator" 4000000 7 realistic > "$work/c/BIGLOG/TRIBBS/mwork/callers.log"
+  add_case BIGLOG r - 0
+  sample_bbs LFLOG
+  tr -d '\r' < "$work/c/BIGLOG/TRIBBS/mwork/callers.log" > "$work/c/LFLOG/TRIBBS/mwork/callers.log"
+  add_case LFLOG r - 0
+fi
 
 # Ctrl-C typed into the dialog: exit code 255, the old configuration kept.
 sample_bbs BREAK

@@ -143,7 +143,9 @@ TEST_F(WindowsConsoleTest, TheUsageScreenInColour) {
   }
   const auto rowText = [&](SHORT row, SHORT from, std::size_t length) {
     std::wstring text;
-    for (SHORT i = 0; i < static_cast<SHORT>(length); ++i) text += cell(from + i, row).glyph;
+    for (SHORT i = 0; i < static_cast<SHORT>(length); ++i) {
+      text += cell(static_cast<SHORT>(from + i), row).glyph;
+    }
     return text;
   };
   // Cleared, so the screen starts at the top: blinking red (blink dropped), then cyan.

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -116,10 +117,16 @@ void installInterruptHandlers(ConsoleDevice& console) {
 
 void endFailedRun(int code, std::string_view report) noexcept {
   // A second failure on the way out (the memory for the screen's form of the
-  // report, say) ends with the first one's code.
-  static int endingWith = 0;
-  if (endingWith != 0) ::_exit(endingWith);
-  endingWith = code;
+  // report, say) ends with the first one's code; threads of the split scan
+  // that fail at once wait for the first one's end, which exits the process.
+  static std::atomic<int> endingWith{0};
+  thread_local bool ending = false;
+  int first = 0;
+  if (!endingWith.compare_exchange_strong(first, code)) {
+    if (ending) ::_exit(first);
+    for (;;) ::pause();
+  }
+  ending = true;
   const sigset_t set = handledSignals();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   removeTemporaryFiles();

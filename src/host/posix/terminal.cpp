@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "host/errors.h"
@@ -142,49 +143,29 @@ class LineEditing {
   LineEditing& operator=(const LineEditing&) = delete;
 };
 
-class TerminalKeyboard : public ByteSource {
+// The bytes the terminal sends, read only when the line editor asks.
+class TerminalBytes : public TypedBytes {
  public:
-  TerminalKeyboard(int descriptor, ByteSink& echo, bool utf8)
-      : descriptor_(descriptor), echo_(echo), editor_(utf8), utf8_(utf8) {}
+  explicit TerminalBytes(int descriptor) : descriptor_(descriptor) {}
 
-  std::string_view next() override {
-    LineEditing editing(descriptor_);
-    editor_.reset();  // line() is the line being typed from here on
-    std::string shown;
+  std::string_view nextBytes(const std::function<void()>& showLineAgain) override {
     for (;;) {
-      if (typed_.empty()) {
-        waitForKeys();
-        const ssize_t n = ::read(descriptor_, buffer_, sizeof buffer_);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failReading(errno);
-        if (n == 0) return {};  // the terminal hung up
-        typed_ = {buffer_, static_cast<std::size_t>(n)};
-      }
-      // Keys typed past Enter wait in typed_ for the next line.
-      while (!typed_.empty()) {
-        const auto key = static_cast<unsigned char>(typed_.front());
-        typed_.remove_prefix(1);
-        if (editor_.feed(key, shown)) {
-          echo_.write(shown);
-          line_ = editor_.line();
-          line_ += "\r\n";
-          return line_;
-        }
-      }
-      if (!shown.empty()) echo_.write(shown);
-      shown.clear();
+      waitForKeys(showLineAgain);
+      const ssize_t n = ::read(descriptor_, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failReading(errno);
+      return {buffer_, static_cast<std::size_t>(n)};  // none: the terminal hung up
     }
   }
 
  private:
   // Continued after a stop (the shell has had the screen), the line typed so
   // far is shown again. A read would be restarted and not return; poll does.
-  void waitForKeys() {
+  void waitForKeys(const std::function<void()>& showLineAgain) {
     for (;;) {
       if (continuedInLine != 0) {
         continuedInLine = 0;
-        echo_.write(visibleOnConsole(editor_.line(),
-                                     utf8_ ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal));
+        showLineAgain();
       }
       pollfd keys{descriptor_, POLLIN, 0};
       if (::poll(&keys, 1, -1) >= 0) return;
@@ -193,12 +174,27 @@ class TerminalKeyboard : public ByteSource {
   }
 
   int descriptor_;
-  ByteSink& echo_;
-  LineEditor editor_;
-  bool utf8_;
   char buffer_[512]{};
-  std::string_view typed_;
-  std::string line_;
+};
+
+// Each line edited by the program's one line editor, with the editing
+// settings on the terminal while it is typed.
+class TerminalKeyboard : public ByteSource {
+ public:
+  TerminalKeyboard(int descriptor, ByteSink& echo, bool utf8)
+      : descriptor_(descriptor),
+        bytes_(descriptor),
+        lines_(bytes_, echo, utf8 ? ScreenCharset::kUtf8 : ScreenCharset::kTerminal) {}
+
+  std::string_view next() override {
+    LineEditing editing(descriptor_);
+    return lines_.next();
+  }
+
+ private:
+  int descriptor_;
+  TerminalBytes bytes_;
+  EditedLines lines_;
 };
 
 }  // namespace

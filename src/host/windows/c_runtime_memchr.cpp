@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+// NOLINTBEGIN(performance-no-int-to-ptr): the blocks are found by their address's alignment
 namespace {
 
 // Bit n set where the byte at block + n is the one wanted. Aligned blocks
@@ -57,3 +58,4 @@ extern "C" void* memchr(const void* from, int value, std::size_t count) {
     found = matches16(block, wanted);
   }
 }
+// NOLINTEND(performance-no-int-to-ptr)

@@ -45,11 +45,11 @@ std::string hostDirectoryOf(const std::string& hostPath) {
 }
 
 std::wstring win32PathOf(const std::string& hostPath) {
-  const std::wstring path = utf16OfUtf8(hostPath);
+  std::wstring path = utf16OfUtf8(hostPath);
   if (path.size() <= kLongestPlainName || startsWith(path, L"\\\\?\\")) return path;
   // The prefix turns off the system's own clean-up of a name, so it is done
   // first: "/" to "\", "." and "..", the drive's current directory.
-  const std::wstring full = fullPathOf(path);
+  std::wstring full = fullPathOf(path);
   if (startsWith(full, L"\\\\?\\") || startsWith(full, L"\\\\.\\")) return full;
   if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;

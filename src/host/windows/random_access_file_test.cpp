@@ -86,6 +86,7 @@ TEST_F(RandomAccess, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
   constexpr int kReads = 300;
   std::vector<int> wrong(kThreads, 0);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       std::uint32_t state = 17 + t;
