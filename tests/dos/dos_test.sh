@@ -104,6 +104,12 @@ cp "$work/c/BREAK/OrbStats.CFG" "$work/BREAK.CFG"
 run_bat+=("CD \\BREAK" "CLS" "C:\\KEYS.COM C:\\X^H^C" "C:\\ORBSTATS.EXE c > OUT.TXT"
   "CALL C:\\CODE.BAT EXIT.TXT" "C:\\SCREEN.COM")
 
+# Ctrl-C typed before a run that writes to the screen: the first line
+# written ends it, with 255, the display files as they were.
+sample_bbs RUNBREAK
+printf 'old\r\n' > "$work/c/RUNBREAK/TRIBBS/display/MyStats.bbs"
+run_bat+=("CD \\RUNBREAK" "C:\\KEYS.COM ^C" "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.BAT EXIT.TXT" "CLS")
+
 # The usage screen on the console, started on a yellow-on-blue screen: the
 # background stays blue, the text colours are the screen's.
 mkdir -p "$work/c/SCREEN"
@@ -188,6 +194,12 @@ cmp -s "$work/c/BREAK/OrbStats.CFG" "$work/BREAK.CFG" || failed BREAK "OrbStats.
   failed BREAK "the output does not end with ^C and a line end"
 [ "$(listing "$work/c/BREAK" | grep -v SCREEN.DAT | tr '\n' ' ')" = "./ORBSTATS.CFG ./TRIBBS/MWORK/CALLERS.LOG " ] ||
   failed BREAK "files left: $(listing "$work/c/BREAK" | tr '\n' ' ')"
+
+code=$(tr -dc 0-9 < "$work/c/RUNBREAK/EXIT.TXT" 2>/dev/null || true)
+[ "$code" = 255 ] || failed RUNBREAK "exit code ${code:-none} after Ctrl-C, not 255"
+[ "$(listing "$work/c/RUNBREAK/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
+  [ "$(cat "$work/c/RUNBREAK/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
+  failed RUNBREAK "the display folder changed: $(listing "$work/c/RUNBREAK/TRIBBS/display" | tr '\n' ' ')"
 
 code=$(tr -dc 0-9 < "$work/c/OLDDOS/EXIT.TXT" 2>/dev/null || true)
 [ "$code" = 1 ] || failed OLDDOS "exit code ${code:-none} on DOS 3.20, not 1"
