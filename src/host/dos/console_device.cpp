@@ -111,10 +111,11 @@ class BiosScreen : public ByteSink {
     attribute_ = startAttribute_;
   }
 
+  // Ctrl-C or Ctrl-Break ends the run once what was written shows.
   void write(std::string_view bytes) override {
-    dos::endIfBreakPressed();
     for (const char c : bytes) put(static_cast<unsigned char>(c));
     placeCursor();
+    dos::endIfBreakPressed();
   }
 
   void setColour(TextColour colour) {
@@ -197,8 +198,10 @@ class BiosScreen : public ByteSink {
 class BiosKeys : public KeyPresses {
  public:
   char32_t nextKey() override {
-    const std::uint16_t key = dos::readKey();
     dos::endIfBreakPressed();
+    const std::uint16_t key = dos::readKey();
+    // Ctrl-Break puts 0000h into the buffer.
+    if (key == 0) dos::endIfBreakPressed();
     const auto character = static_cast<unsigned char>(key & 0xff);
     constexpr unsigned char kControlC = 3;
     if (character == kControlC) dos::endAfterBreak();

@@ -48,6 +48,15 @@ inline std::uint16_t readKey() {
   return ax;
 }
 
+// INT 16h AH=01h: whether a key is waiting, and which, leaving it there.
+inline bool keyWaiting(std::uint16_t& key) {
+  bool none = false;
+  std::uint16_t ax = 0x0100;
+  asm volatile("int $0x16" : "=@ccz"(none), "+a"(ax) : : "memory");
+  key = ax;
+  return !none;
+}
+
 // The DOS error of the last failed call as DOS 3 tells it (INT 21h 59h),
 // where the first answer was only "failed by the critical-error handler".
 inline std::uint16_t extendedError() {

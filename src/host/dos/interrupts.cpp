@@ -88,8 +88,23 @@ InterruptsHeld::~InterruptsHeld() {
 
 namespace dos {
 
+namespace {
+
+// Ctrl-C waiting in the keyboard buffer, taken from it: DOS itself looks
+// only during its character calls, which the console does not use.
+bool controlCWaiting() {
+  constexpr std::uint16_t kControlC = 3;
+  std::uint16_t key = 0;
+  if (!keyWaiting(key) || (key & 0xff) != kControlC) return false;
+  readKey();
+  return true;
+}
+
+}  // namespace
+
 void endIfBreakPressed() {
-  if (dosBreakPressed() == 0) return;
+  const bool broken = dosBreakPressed() != 0;
+  if (!broken && !controlCWaiting()) return;
   if (holdDepth > 0) {
     breakWaiting = true;
     return;

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "host/windows/wide_text.h"
 #include "host/windows/win32_path.h"
+#include "textio/cp437.h"
 
 namespace orb {
 
@@ -42,11 +44,17 @@ HostError hostErrorOf(int error) {
   return {HostErrorKind::kOther, error};
 }
 
-// Without the prefix that lets Windows take a long name whole.
+// Without the prefix that lets Windows take a long name whole, and in code
+// page 437 again, the characters the report's every other text is in.
 std::string reportedHostPath(const std::string& hostPath) {
-  if (hostPath.starts_with(R"(\\?\UNC\)")) return R"(\\)" + hostPath.substr(8);
-  if (hostPath.starts_with(R"(\\?\)")) return hostPath.substr(4);
-  return hostPath;
+  std::string path = hostPath;
+  if (path.starts_with(R"(\\?\UNC\)")) {
+    path = R"(\\)" + path.substr(8);
+  } else if (path.starts_with(R"(\\?\)")) {
+    path = path.substr(4);
+  }
+  const std::wstring wide = utf16OfUtf8(path);
+  return cp437OfUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
 }  // namespace orb

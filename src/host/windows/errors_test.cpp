@@ -46,5 +46,13 @@ TEST(WindowsErrors, AnInvalidNameIsAMissingPath) {
             3);
 }
 
+// The report names a file as a SysOp types it: no long-name prefix, and in
+// code page 437 like the rest of the report.
+TEST(WindowsErrors, AReportedNameIsTheWindowsNameInCodePage437) {
+  EXPECT_EQ(reportedHostPath("C:\\TRIBBS\\mwork"), "C:\\TRIBBS\\mwork");
+  EXPECT_EQ(reportedHostPath("\\\\?\\C:\\B\xc3\x87S"), "C:\\B\x80S");
+  EXPECT_EQ(reportedHostPath("\\\\?\\UNC\\server\\bbs"), "\\\\server\\bbs");
+}
+
 }  // namespace
 }  // namespace orb
