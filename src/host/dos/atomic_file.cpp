@@ -5,18 +5,22 @@
 #include <string>
 
 #include "host/dos/dos_files.h"
+#include "host/dos/replacement_recovery.h"
 #include "host/errors.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
 #include "host/temporary_file_directory.h"
 #include "textio/failure.h"
+#include "textio/interrupted_replacement.h"
 
 namespace orb {
 
 // Written under a temporary name in its target's directory and put in place
-// by renames only, as DOS cannot rename over an existing file: the earlier
-// file first takes a second name, the new one its place, and the earlier one
-// then goes (or comes back, for a pair whose other file failed).
+// by renames only, as DOS cannot rename over an existing file: complete, it
+// takes its finished name, the earlier file the aside one, the new one its
+// place, and the earlier one then goes (or comes back, for a pair whose other
+// file failed). What a cut run left of these is put right first
+// (textio/interrupted_replacement.h).
 struct AtomicFile::State {
   std::string target;
   std::string shownName;
@@ -25,7 +29,6 @@ struct AtomicFile::State {
   std::uint16_t handle = 0;
   std::uint16_t earlierAttributes = 0;
   int interruptId = -1;
-  int earlierId = -1;  // only while the second name is taken
   bool open = false;
   bool replacing = false;
   bool published = false;
@@ -36,14 +39,6 @@ namespace {
 
 // The attributes a replaced file keeps: hidden, system, archive.
 constexpr std::uint16_t kKeptAttributes = 0x26;
-
-// 0 when renamed, else DOS's error.
-int renameFile(const std::string& from, const std::string& to) noexcept {
-  dos::Registers r;
-  r.ax = 0x5600;
-  r.di = dos::offsetOf(to.c_str());
-  return dos::callWithName(r, from) ? 0 : dos::errorOf(r);
-}
 
 void setAttributes(const std::string& name, std::uint16_t attributes) noexcept {
   dos::Registers r;
@@ -63,6 +58,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   State& file = *state_;
   file.target = hostTarget;
   file.shownName = shownName;
+  if (!dos::recoverBeforeReplacing(file.target)) fail(kAccessDenied, "create", shownName);
   dos::Registers attributes;
   if (dos::attributesOf(file.target, attributes)) {
     if ((attributes.cx & (dos::kReadOnly | dos::kDirectory)) != 0) {
@@ -132,6 +128,13 @@ void AtomicFile::prepare() {
   if (!dos::callDos(close)) {
     failFromHostError(dos::errorOf(close), IoDirection::kWrite, "", "close", file.shownName);
   }
+  // Complete: a later run puts it in place should this one be cut.
+  std::string finished = finishedNameOf(file.target);
+  const int error = dos::renameFile(file.temporary, finished);
+  if (error != 0) failFromHostError(error, IoDirection::kWrite, "", "close", file.shownName);
+  file.temporary = finished;
+  forgetTemporaryFile(file.interruptId);
+  file.interruptId = rememberTemporaryFile(file.temporary);
 }
 
 std::string_view AtomicFile::shownName() const {
@@ -163,28 +166,20 @@ bool AtomicFile::renamesOverEarlier() const {
 StepFailure AtomicFile::moveEarlierAside() {
   State& file = *state_;
   file.held.emplace();
-  int error = 0;
-  file.earlier =
-      takeTemporaryName(hostDirectoryOf(file.target), file.earlierId, [&](const std::string& name) {
-        dos::Registers r;
-        if (dos::attributesOf(name, r)) return NameTry::kTaken;
-        error = renameFile(file.target, name);
-        return error == 0 ? NameTry::kMade : NameTry::kFailed;
-      });
-  // The earlier file itself: never removed by Ctrl-C.
-  forgetTemporaryFile(file.earlierId);
-  file.earlierId = -1;
-  if (file.earlier.empty()) {
+  std::string aside = asideNameOf(file.target);
+  const int error = dos::renameFile(file.target, aside);
+  if (error != 0) {
     file.held.reset();
-    return failureOf(error != 0 ? error : 5, file);
+    return failureOf(error, file);
   }
+  file.earlier = std::move(aside);
   return {};
 }
 
 StepFailure AtomicFile::publish() {
   State& file = *state_;
   InterruptsHeld held;
-  const int error = renameFile(file.temporary, file.target);
+  const int error = dos::renameFile(file.temporary, file.target);
   if (error != 0) return failureOf(error, file);
   file.published = true;
   forgetTemporaryFile(file.interruptId);
@@ -199,7 +194,7 @@ void AtomicFile::restoreEarlier() noexcept {
   if (file.earlier.empty()) return;
   InterruptsHeld held;
   if ((!file.published || dos::removeFile(file.target)) &&
-      renameFile(file.earlier, file.target) == 0) {
+      dos::renameFile(file.earlier, file.target) == 0) {
     file.earlier.clear();
   }
   file.held.reset();
