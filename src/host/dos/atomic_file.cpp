@@ -94,6 +94,7 @@ AtomicFile::~AtomicFile() {
   if (!file.published && !file.temporary.empty()) dos::removeFile(file.temporary);
   forgetTemporaryFile(file.interruptId);
   settle();
+  dos::releaseDirectoryLock(file.target);
 }
 
 void AtomicFile::write(std::string_view bytes) {

@@ -4,6 +4,7 @@
 
 #include "host/dos/dos_files.h"
 #include "host/host_path.h"
+#include "host/interrupts.h"
 #include "textio/interrupted_replacement.h"
 
 namespace orb::dos {
@@ -15,10 +16,22 @@ std::string inDirectory(const std::string& directory, const char* name) {
   return path + name;
 }
 
-// The directories whose lock this run holds: open until DOS closes its
-// handles at the run's end, however that comes.
-std::vector<std::string>& heldLocks() {
-  static std::vector<std::string> held;
+std::string lockIn(const std::string& directory) {
+  return inDirectory(directory, "ORBSTATS.LCK");
+}
+
+// A directory's lock while this run replaces files there: open until the
+// last of them is done, or until DOS closes the run's handles at its end.
+struct HeldLock {
+  std::string directory;
+  std::uint16_t handle = 0;
+  bool open = false;
+  unsigned users = 0;
+  int interruptId = -1;  // a failed or interrupted run removes it too
+};
+
+std::vector<HeldLock>& heldLocks() {
+  static std::vector<HeldLock> held;
   return held;
 }
 
@@ -40,10 +53,12 @@ class DosRecovery : public InterruptedReplacementQuestions {
   // with deny-all; without it DOS grants every open, and two nodes' runs at
   // once are not told apart.
   Lock holdDirectoryLock() override {
-    for (const std::string& held : heldLocks()) {
-      if (held == directory_) return Lock::kAlreadyHeld;
+    for (HeldLock& held : heldLocks()) {
+      if (held.directory != directory_) continue;
+      ++held.users;
+      return Lock::kAlreadyHeld;
     }
-    const std::string lock = inDirectory(directory_, "ORBSTATS.LCK");
+    const std::string lock = lockIn(directory_);
     Registers r;
     bool opened = openDenyingAll(lock, r);
     if (!opened && errorOf(r) == 2) {
@@ -59,7 +74,7 @@ class DosRecovery : public InterruptedReplacementQuestions {
     }
     // Held, or no lock can be made here (a read-only disk): no file can be
     // replaced here either, and that failure is the create's.
-    heldLocks().push_back(directory_);
+    heldLocks().push_back({directory_, r.ax, opened, 1, rememberTemporaryFile(lock)});
     return Lock::kTakenNow;
   }
   bool exists(const std::string& name) override {
@@ -103,6 +118,20 @@ int renameFile(const std::string& from, const std::string& to) noexcept {
   r.ax = 0x5600;
   r.di = offsetOf(to.c_str());
   return callWithName(r, from) ? 0 : errorOf(r);
+}
+
+void releaseDirectoryLock(const std::string& hostTarget) noexcept {
+  const std::string directory = hostDirectoryOf(hostTarget);
+  std::vector<HeldLock>& held = heldLocks();
+  for (auto lock = held.begin(); lock != held.end(); ++lock) {
+    if (lock->directory != directory || --lock->users > 0) continue;
+    // Another node may open it between the close and the removal: then it stays.
+    if (lock->open) closeHandle(lock->handle);
+    removeFile(lockIn(directory));
+    forgetTemporaryFile(lock->interruptId);
+    held.erase(lock);
+    return;
+  }
 }
 
 bool recoverBeforeReplacing(const std::string& hostTarget) {
