@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/dos/dos_files.h"
+#include "host/dos/dos_runtime.h"
 #include "host/dos/replacement_recovery.h"
 #include "host/errors.h"
 #include "host/host_path.h"
@@ -47,6 +48,36 @@ void setAttributes(const std::string& name, std::uint16_t attributes) noexcept {
   dos::callWithName(r, name);
 }
 
+#ifdef ORB_DOS_CUT_TEST
+// make dos-test's CUT.EXE alone: the run stops dead, as at a power cut, after
+// the step whose number CUTAT.TXT in the current folder holds.
+void cutAfterStep() noexcept {
+  static int stepsLeft = -1;
+  if (stepsLeft < 0) {
+    stepsLeft = 0;
+    char digits[4] = {};
+    dos::Registers open;
+    open.ax = 0x3d00;
+    if (dos::callWithName(open, "CUTAT.TXT")) {
+      dos::Registers read;
+      read.ax = 0x3f00;
+      read.bx = open.ax;
+      read.cx = sizeof digits;
+      read.dx = dos::offsetOf(digits);
+      dos::callDos(read);
+      dos::closeHandle(open.ax);
+    }
+    for (const char digit : digits) {
+      if (digit < '0' || digit > '9') break;
+      stepsLeft = stepsLeft * 10 + (digit - '0');
+    }
+  }
+  if (stepsLeft > 0 && --stepsLeft == 0) dos::endProgram(99);
+}
+#else
+void cutAfterStep() noexcept {}
+#endif
+
 StepFailure failureOf(int error, const AtomicFile::State& file) {
   return {failureCodeForHostError(error, IoDirection::kWrite, ""), "close", file.shownName};
 }
@@ -86,6 +117,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
     failFromHostError(error != 0 ? error : 5, IoDirection::kWrite, "", "create", shownName);
   }
   file.open = true;
+  cutAfterStep();
 }
 
 AtomicFile::~AtomicFile() {
@@ -136,6 +168,7 @@ void AtomicFile::prepare() {
   file.temporary = finished;
   forgetTemporaryFile(file.interruptId);
   file.interruptId = rememberTemporaryFile(file.temporary);
+  cutAfterStep();
 }
 
 std::string_view AtomicFile::shownName() const {
@@ -174,6 +207,7 @@ StepFailure AtomicFile::moveEarlierAside() {
     return failureOf(error, file);
   }
   file.earlier = std::move(aside);
+  cutAfterStep();
   return {};
 }
 
@@ -187,6 +221,7 @@ StepFailure AtomicFile::publish() {
   file.interruptId = -1;
   if (file.earlierAttributes != 0) setAttributes(file.target, file.earlierAttributes);
   file.held.reset();
+  cutAfterStep();
   return {};
 }
 
@@ -207,8 +242,10 @@ void AtomicFile::withdraw() noexcept {
 
 void AtomicFile::settle() noexcept {
   State& file = *state_;
-  if (!file.earlier.empty()) dos::removeFile(file.earlier);
+  if (file.earlier.empty()) return;
+  dos::removeFile(file.earlier);
   file.earlier.clear();
+  cutAfterStep();
 }
 
 }  // namespace orb
