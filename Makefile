@@ -222,6 +222,25 @@ include src/host/dos/dos.mk
 dos: dos-packages
 	$(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE
 
+# build-dos/ORBSTDOS.ZIP: the DOS twin of ORBSTAT.ZIP, packed as that one is
+# (cmake -E tar), its texts from packaging/dos with CR LF line ends.
+DOS_ZIP_FOLDER = $(DOS_BUILD)/dos-zip
+DOS_VERSION = $(shell awk '/^project.OrbStats VERSION/ { print $$3 }' CMakeLists.txt)
+
+.PHONY: dos-zip
+dos-zip: dos
+	rm -rf $(DOS_ZIP_FOLDER) $(DOS_BUILD)/ORBSTDOS.ZIP
+	mkdir -p $(DOS_ZIP_FOLDER)
+	cp $(DOS_BUILD)/ORBSTATS.EXE $(DOS_ZIP_FOLDER)/ORBSTATS.EXE
+	for text in FILE_ID.DIZ README.TXT; do \
+	  sed -e 's/@PROJECT_VERSION@/$(DOS_VERSION)/g' -e 's/$$/\r/' packaging/dos/$$text.in \
+	    > $(DOS_ZIP_FOLDER)/$$text || exit 1; \
+	done
+	sed 's/$$/\r/' LICENSE > $(DOS_ZIP_FOLDER)/LICENSE.TXT
+	cd $(DOS_ZIP_FOLDER) && cmake -E tar cf ../ORBSTDOS.ZIP --format=zip \
+	  FILE_ID.DIZ ORBSTATS.EXE README.TXT LICENSE.TXT
+	@ls $(DOS_BUILD)/ORBSTDOS.ZIP
+
 # The cases of tests/dos/dos_test.sh in one headless DOSBox session, each
 # beside the POSIX program's run on a copy of its folder; then those of
 # tests/end_to_end/cases.txt, a DOSBox session for each run.
