@@ -230,8 +230,11 @@ dos-test: dos
 	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
 	$(MAKE) --no-print-directory $(DOS_TOOLS)
 	$(CXX) -std=c++20 -O2 -o $(DOS_BUILD)/make_callers_log bench/make_callers_log.cpp
+	@# A program whose arena is too small for a run, for the out-of-memory case.
+	$(MAKE) --no-print-directory $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
+	  DOS_BUILD=$(DOS_BUILD)/small-arena DOS_ARENA_BYTES=4096
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
-	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log
+	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
 
 clean: clean-dos

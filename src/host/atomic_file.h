@@ -35,6 +35,8 @@ class AtomicFile : public ByteSink {
   bool replacesEarlier() const override;
   bool targetReadOnly() const override;
   bool keepEarlier() override;
+  bool renamesOverEarlier() const override;
+  StepFailure moveEarlierAside() override;
   StepFailure publish() override;
   void restoreEarlier() noexcept override;
   void withdraw() noexcept override;

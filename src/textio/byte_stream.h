@@ -58,9 +58,17 @@ class ByteSink {
   // its bytes) until settle; false when it cannot (no earlier file, one too
   // large or unreadable, no hard links).
   virtual bool keepEarlier() { return false; }
+  // Whether publish puts the file in place over an earlier one. A host whose
+  // rename fails on a name that exists (DOS) says no: the earlier file is
+  // then moved aside first, and comes back should publish fail.
+  virtual bool renamesOverEarlier() const { return true; }
+  // The earlier file under a second name of its own, its own name free; kept
+  // until settle, and the way back (restoreEarlier) until then.
+  [[nodiscard]] virtual StepFailure moveEarlierAside() { return {}; }
   // Puts the prepared file in place.
   [[nodiscard]] virtual StepFailure publish() { return {}; }
-  // After publish: the earlier file back from what keepEarlier kept.
+  // The earlier file back from what keepEarlier or moveEarlierAside kept,
+  // the new one (if in place) gone.
   virtual void restoreEarlier() noexcept {}
   // After publish of a file that had no earlier one: no file of that name again.
   virtual void withdraw() noexcept {}

@@ -10,7 +10,15 @@ StepFailure publishOne(ByteSink& prepared) {
   if (prepared.targetReadOnly()) {
     return {kAccessDenied, "close", std::string(prepared.shownName())};
   }
-  return prepared.publish();
+  // Where a rename cannot replace a file: the earlier one aside, the new one
+  // in, the earlier one gone at settle, or back at once if the new one failed.
+  const bool aside = prepared.replacesEarlier() && !prepared.renamesOverEarlier();
+  if (aside) {
+    if (StepFailure failed = prepared.moveEarlierAside()) return failed;
+  }
+  StepFailure failed = prepared.publish();
+  if (failed && aside) prepared.restoreEarlier();
+  return failed;
 }
 
 StepFailure publishInOrder(std::span<ByteSink* const> prepared) {

@@ -10,7 +10,8 @@
 namespace orb {
 
 // Puts one prepared file in place; a read-only target fails with 5 before
-// anything moves.
+// anything moves. On a host whose rename replaces no file, the earlier file
+// is moved aside first and put back should the new one not take its place.
 [[nodiscard]] StepFailure publishOne(ByteSink& prepared);
 
 // Puts prepared files in place one right after the other. When one fails,

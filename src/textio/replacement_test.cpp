@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,54 @@ TEST(PublishOne, AReadOnlyTargetFailsWith5BeforeAnythingMoves) {
   EXPECT_EQ(failed.code, 5);
   EXPECT_EQ(failed.name, kFirst);
   EXPECT_EQ(files.files[kFirst], "old");
+}
+
+// A file system whose rename replaces no file (DOS): each earlier file is
+// moved aside first and goes at the end, or comes back; the pair is still
+// all old or all new, and no file aside is left either way.
+TEST(PublishInOrder, WithoutARenameOverAnEarlierFile) {
+  const struct {
+    const char* what;
+    bool firstExists;
+    std::optional<int> secondFails;
+    std::optional<int> secondAsideFails;
+    int code;
+    std::optional<std::string> firstAfter;
+  } cases[] = {
+      {"both replaced", true, {}, {}, 0, "new 1"},
+      {"second fails, first back", true, 150, {}, 150, "old 1"},
+      {"second's earlier cannot move aside", true, {}, 5, 5, "old 1"},
+      {"new first, second fails", false, 101, {}, 101, {}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.renamesOver = false;
+    if (c.firstExists) files.files[kFirst] = "old 1";
+    files.files[kSecond] = "old 2";
+    if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
+    if (c.secondAsideFails) files.failingAside[kSecond] = *c.secondAsideFails;
+    const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
+    const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+    first->write("new 1");
+    second->write("new 2");
+    ByteSink* const pair[] = {first.get(), second.get()};
+    EXPECT_EQ(files.publishTogether(pair).code, c.code) << c.what;
+    std::map<std::string, std::string, std::less<>> expected;
+    if (c.firstAfter) expected[kFirst] = *c.firstAfter;
+    expected[kSecond] = c.code == 0 ? "new 2" : "old 2";
+    EXPECT_EQ(files.files, expected) << c.what;
+  }
+}
+
+TEST(Commit, WithoutARenameOverAnEarlierFileLeavesNoFileAside) {
+  MemoryFileSystem files;
+  files.renamesOver = false;
+  files.files[kFirst] = "old";
+  const std::unique_ptr<ByteSink> file = files.createReplacement(kFirst);
+  file->write("new");
+  file->commit();
+  EXPECT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files[kFirst], "new");
 }
 
 }  // namespace

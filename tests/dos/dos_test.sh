@@ -6,8 +6,9 @@
 # the sample BBS's display files those of tests/golden.
 # Typed keys, Ctrl-C and the colours on the screen are DOS's own cases. With
 # the log generator (bench/make_callers_log.cpp), a 4 MB log too, with CR LF
-# and with LF line ends.
-#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER TOOLS-FOLDER [MAKE-CALLERS-LOG]
+# and with LF line ends; with a build whose arena is too small, the end of a
+# run that runs out of memory.
+#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER TOOLS-FOLDER [MAKE-CALLERS-LOG [SMALL.EXE]]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 exe=$(realpath "$1")
@@ -15,6 +16,7 @@ posix=$(realpath "$2")
 work=$(realpath -m "$3")
 tools=$(realpath "$4")
 generator=${5:+$(realpath "$5")}
+small=${6:+$(realpath "$6")}
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
@@ -115,6 +117,15 @@ run_bat+=("CD \\RUNBREAK" "C:\\KEYS.COM ^C" "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.
 mkdir -p "$work/c/SCREEN"
 run_bat+=("CD \\SCREEN" "C:\\PAINT.COM" "C:\\ORBSTATS.EXE" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\SCREEN.COM")
 
+# Out of memory in the middle of a run: 203 and its report, the display
+# files as they were, no temporary file left.
+if [ -n "$small" ]; then
+  cp "$small" "$work/c/SMALL.EXE"
+  sample_bbs NOMEMORY
+  printf 'old\r\n' > "$work/c/NOMEMORY/TRIBBS/display/MyStats.bbs"
+  run_bat+=("CD \\NOMEMORY" "C:\\SMALL.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+fi
+
 # A DOS older than 3.3 (DOSBox's VER SET) gets a line that says so, and 1.
 mkdir -p "$work/c/OLDDOS"
 run_bat+=("CD \\OLDDOS" "VER SET 3 20" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT"
@@ -201,6 +212,16 @@ code=$(tr -dc 0-9 < "$work/c/RUNBREAK/EXIT.TXT" 2>/dev/null || true)
   [ "$(cat "$work/c/RUNBREAK/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
   failed RUNBREAK "the display folder changed: $(listing "$work/c/RUNBREAK/TRIBBS/display" | tr '\n' ' ')"
 
+if [ -n "$small" ]; then
+  code=$(tr -dc 0-9 < "$work/c/NOMEMORY/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = 203 ] || failed NOMEMORY "exit code ${code:-none} with a small arena, not 203"
+  [ "$(tail -n 1 "$work/c/NOMEMORY/OUT.TXT")" = $'Runtime error 203 at allocate memory: out of memory.\r' ] ||
+    failed NOMEMORY "the output ends: $(tail -c 100 "$work/c/NOMEMORY/OUT.TXT")"
+  [ "$(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
+    [ "$(cat "$work/c/NOMEMORY/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
+    failed NOMEMORY "the display folder changed: $(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')"
+fi
+
 code=$(tr -dc 0-9 < "$work/c/OLDDOS/EXIT.TXT" 2>/dev/null || true)
 [ "$code" = 1 ] || failed OLDDOS "exit code ${code:-none} on DOS 3.20, not 1"
 [ "$(cat "$work/c/OLDDOS/OUT.TXT" 2>/dev/null)" = $'OrbStats needs DOS 3.3 or later.\r' ] ||
@@ -249,4 +270,4 @@ if [ "$failures" -gt 0 ]; then
   echo "dos-test: $failures failures; the cases are in $work" >&2
   exit 1
 fi
-echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; Ctrl-C, the screen's colours and an old DOS as DOS shows them"
+echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; Ctrl-C, the screen's colours, running out of memory and an old DOS as DOS shows them"

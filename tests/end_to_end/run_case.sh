@@ -6,7 +6,8 @@
 # HOST names a file of hosts/ that says how the program is started, how a
 # path is spelled for it, and which cases it does not show yet: posix (the
 # program itself, or under ORBSTATS_WRAPPER such as valgrind), qemu (a
-# cross-built ARM program), wine (OrbStats.exe, paths Z:\...). LAUNCHER, one
+# cross-built ARM program), wine (OrbStats.exe, paths Z:\...), dosbox
+# (ORBSTATS.EXE in a DOSBox session per run, paths C:\...). LAUNCHER, one
 # command line such as "qemu-aarch64 -L /usr/aarch64-linux-gnu", starts the
 # program. Exit 0 passed, 1 failed, 77 skipped (pending on the host).
 set -u

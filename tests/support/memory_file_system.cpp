@@ -18,24 +18,48 @@ class MemoryReplacement : public ByteSink {
   bool replacesEarlier() const override { return replacing_; }
   bool targetReadOnly() const override { return owner_.readOnly.contains(name_); }
   bool keepEarlier() override {
+    if (!owner_.renamesOver) return replacing_;  // the file aside is the way back
     const auto found = owner_.files.find(name_);
     if (owner_.keepsNoEarlier || found == owner_.files.end()) return false;
     earlier_ = found->second;
     return true;
   }
+  bool renamesOverEarlier() const override { return owner_.renamesOver; }
+  StepFailure moveEarlierAside() override {
+    const auto failing = owner_.failingAside.find(name_);
+    if (failing != owner_.failingAside.end()) return {failing->second, "close", name_};
+    auto earlier = owner_.files.extract(name_);
+    earlier.key() = aside();
+    owner_.files.insert(std::move(earlier));
+    return {};
+  }
   StepFailure publish() override {
     const auto failing = owner_.failingPublish.find(name_);
     if (failing != owner_.failingPublish.end()) return {failing->second, "close", name_};
+    if (!owner_.renamesOver && owner_.files.contains(name_)) return {5, "close", name_};
     owner_.files[name_] = pending_;
     return {};
   }
   void restoreEarlier() noexcept override {
-    if (earlier_) owner_.files[name_] = *earlier_;
+    if (owner_.renamesOver) {
+      if (earlier_) owner_.files[name_] = *earlier_;
+      return;
+    }
+    auto earlier = owner_.files.extract(aside());
+    if (earlier.empty()) return;
+    owner_.files.erase(name_);
+    earlier.key() = name_;
+    owner_.files.insert(std::move(earlier));
   }
   void withdraw() noexcept override { owner_.files.erase(name_); }
-  void settle() noexcept override { earlier_.reset(); }
+  void settle() noexcept override {
+    earlier_.reset();
+    if (!owner_.renamesOver) owner_.files.erase(aside());
+  }
 
  private:
+  std::string aside() const { return name_ + ".aside"; }
+
   MemoryFileSystem& owner_;
   std::string name_;
   bool replacing_;

@@ -20,6 +20,11 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string, std::less<>> readOnly;
   // A file system that keeps no way back to a replaced file.
   bool keepsNoEarlier = false;
+  // False: a rename fails on a name that exists, as on DOS; an earlier file
+  // is then moved aside under its name + ".aside" first.
+  bool renamesOver = true;
+  // Names whose earlier file cannot be moved aside, with this code.
+  std::map<std::string, int, std::less<>> failingAside;
 
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
   std::unique_ptr<ByteSink> createReplacement(std::string_view name) override;

@@ -1,6 +1,7 @@
 #include "host/atomic_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/dos/dos_files.h"
@@ -27,8 +28,8 @@ struct AtomicFile::State {
   int earlierId = -1;  // only while the second name is taken
   bool open = false;
   bool replacing = false;
-  bool keepEarlier = false;
   bool published = false;
+  std::optional<InterruptsHeld> held;  // while the target has no file
 };
 
 namespace {
@@ -148,49 +149,60 @@ bool AtomicFile::targetReadOnly() const {
 
 // The earlier file's second name is taken by publish itself; kept, it stays
 // until settle.
+// The file aside is the way back, kept until settle.
 bool AtomicFile::keepEarlier() {
-  state_->keepEarlier = true;
   return state_->replacing;
 }
 
-// Ctrl-C waits: between the two renames the target has no file.
+bool AtomicFile::renamesOverEarlier() const {
+  return false;
+}
+
+// Ctrl-C waits from here until the new file is in place or the earlier one
+// back: in between the target has no file.
+StepFailure AtomicFile::moveEarlierAside() {
+  State& file = *state_;
+  file.held.emplace();
+  int error = 0;
+  file.earlier =
+      takeTemporaryName(hostDirectoryOf(file.target), file.earlierId, [&](const std::string& name) {
+        dos::Registers r;
+        if (dos::attributesOf(name, r)) return NameTry::kTaken;
+        error = renameFile(file.target, name);
+        return error == 0 ? NameTry::kMade : NameTry::kFailed;
+      });
+  // The earlier file itself: never removed by Ctrl-C.
+  forgetTemporaryFile(file.earlierId);
+  file.earlierId = -1;
+  if (file.earlier.empty()) {
+    file.held.reset();
+    return failureOf(error != 0 ? error : 5, file);
+  }
+  return {};
+}
+
 StepFailure AtomicFile::publish() {
   State& file = *state_;
   InterruptsHeld held;
-  if (file.replacing) {
-    int error = 0;
-    file.earlier = takeTemporaryName(hostDirectoryOf(file.target), file.earlierId,
-                                     [&](const std::string& name) {
-                                       dos::Registers r;
-                                       if (dos::attributesOf(name, r)) return NameTry::kTaken;
-                                       error = renameFile(file.target, name);
-                                       return error == 0 ? NameTry::kMade : NameTry::kFailed;
-                                     });
-    // The earlier file itself: never removed by Ctrl-C.
-    forgetTemporaryFile(file.earlierId);
-    file.earlierId = -1;
-    if (file.earlier.empty()) return failureOf(error != 0 ? error : 5, file);
-  }
-  if (const int error = renameFile(file.temporary, file.target); error != 0) {
-    if (file.replacing) renameFile(file.earlier, file.target);
-    file.earlier.clear();
-    return failureOf(error, file);
-  }
+  const int error = renameFile(file.temporary, file.target);
+  if (error != 0) return failureOf(error, file);
   file.published = true;
   forgetTemporaryFile(file.interruptId);
   file.interruptId = -1;
   if (file.earlierAttributes != 0) setAttributes(file.target, file.earlierAttributes);
-  if (!file.keepEarlier) settle();
+  file.held.reset();
   return {};
 }
 
 void AtomicFile::restoreEarlier() noexcept {
   State& file = *state_;
-  if (!file.published || file.earlier.empty()) return;
+  if (file.earlier.empty()) return;
   InterruptsHeld held;
-  if (dos::removeFile(file.target) && renameFile(file.earlier, file.target) == 0) {
+  if ((!file.published || dos::removeFile(file.target)) &&
+      renameFile(file.earlier, file.target) == 0) {
     file.earlier.clear();
   }
+  file.held.reset();
 }
 
 void AtomicFile::withdraw() noexcept {

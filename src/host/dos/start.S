@@ -12,7 +12,9 @@
         .globl  _start
 _start:
         /* An 8086 keeps flag bits 12-15 set, a 286 in real mode keeps them
-           clear; a 386 lets bits 12-14 be set. */
+           clear; a 386 lets bits 12-14 be set. The flags as they came (the
+           interrupts enabled) are put back after. */
+        pushf
         pushf
         pop     %ax
         and     $0x0fff, %ax
@@ -30,6 +32,7 @@ _start:
         pop     %ax
         test    $0x7000, %ax
         jz      not386
+        popf
 
         /* The bss is cleared first, then the command tail copied out of
            the PSP (DS still holds it at entry) into the data. */

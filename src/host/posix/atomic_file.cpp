@@ -334,6 +334,15 @@ void AtomicFile::restoreEarlier() noexcept {
   writeBack(file.target, *file.earlierBytes, *file.replaced);
 }
 
+// The rename itself replaces an earlier file: nothing is moved aside.
+bool AtomicFile::renamesOverEarlier() const {
+  return true;
+}
+
+StepFailure AtomicFile::moveEarlierAside() {
+  return {};
+}
+
 void AtomicFile::withdraw() noexcept {
   State& file = *state_;
   if (!file.published) return;

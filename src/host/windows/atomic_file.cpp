@@ -198,6 +198,15 @@ void AtomicFile::restoreEarlier() noexcept {
   }
 }
 
+// The rename itself replaces an earlier file: nothing is moved aside.
+bool AtomicFile::renamesOverEarlier() const {
+  return true;
+}
+
+StepFailure AtomicFile::moveEarlierAside() {
+  return {};
+}
+
 void AtomicFile::withdraw() noexcept {
   State& file = *state_;
   if (!file.published) return;
