@@ -23,6 +23,7 @@
 #include "test_util.h"
 #include "textio/byte_stream.h"
 #include "textio/cp437.h"
+#include "textio/file_name_rules.h"
 #include "textio/file_system.h"
 #include "textio/line_editor.h"
 #include "textio/line_ends.h"
@@ -101,7 +102,11 @@ inline std::string checkConfig(std::string_view bytes) {
     reader.readField(line);
     return line;
   }();
-  files.files[std::string(joinFileName({firstLine, kCallersLogSuffix}).view())] = "";
+  const std::string logName(joinFileName({firstLine, kCallersLogSuffix}).view());
+  // A BBS directory no host can take (a NUL in it, say) ends the run with 3 by
+  // the file-name rule, as it must; there is nothing more to check then.
+  if (noHostTakes(logName)) return "";
+  files.files[logName] = "";
   const StatsConfig config = loadConfig(files);
   TextReader log;
   log.openForReading(files, callersLogName(config));

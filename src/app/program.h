@@ -1,6 +1,6 @@
 #pragma once
 // The whole program from start-up to the farewell, on any console and file
-// system; a failure leaves it as a thrown Failure.
+// system; a failure ends the run through the failure rule and never returns.
 
 #include <string_view>
 

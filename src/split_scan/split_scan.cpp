@@ -16,9 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -166,23 +164,15 @@ CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& sp
   const std::size_t threads = std::clamp<std::size_t>(
       static_cast<std::size_t>(std::max(split.threads, 1)), 1, anchors.size());
   std::atomic<std::size_t> nextChunk{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  // A failure on a helper thread ends the scan on the calling thread.
+  // A failed read ends the whole run where it happens (the failure rule never
+  // returns), so a thread only ever leaves here with its chunks done.
   auto work = [&](bool helper) {
-    try {
-      // A helper without memory leaves its chunks to the others.
-      std::unique_ptr<char[]> buffer(helper ? new (std::nothrow) char[split.readBytes]
-                                            : new char[split.readBytes]);
-      if (!buffer) return;
-      for (std::size_t chunk; (chunk = nextChunk++) < chunks.size();) {
-        scan::scanChunk(log, lineEnds, anchors, chunk, buffer.get(), split.readBytes,
-                        chunks[chunk]);
-      }
-    } catch (...) {
-      nextChunk = chunks.size();
-      const std::lock_guard<std::mutex> hold(failureLock);
-      if (!failure) failure = std::current_exception();
+    // A helper without memory leaves its chunks to the others.
+    std::unique_ptr<char[]> buffer(helper ? new (std::nothrow) char[split.readBytes]
+                                          : new char[split.readBytes]);
+    if (!buffer) return;
+    for (std::size_t chunk; (chunk = nextChunk++) < chunks.size();) {
+      scan::scanChunk(log, lineEnds, anchors, chunk, buffer.get(), split.readBytes, chunks[chunk]);
     }
   };
   {
@@ -210,7 +200,6 @@ CallStats scanCallersLogSplit(const RandomAccessSource& log, const ScanSplit& sp
     }
     work(false);
   }
-  if (failure) std::rethrow_exception(failure);
 
   scan::Incoming in;
   for (std::size_t chunk = 0; chunk != scan::kLogEnds; chunk = chunks[chunk].next) {

@@ -89,10 +89,28 @@ onBiosBreak:
         iret
 
 /* INT 24h: a critical error. Answered Fail (3): the DOS call returns error
-   83 and the program asks DOS for the real one. */
+   83 and the program asks DOS for the real one. Where DOS allows no Fail
+   (AH bit 3 clear) it ends the program itself on Abort (2), so the BIOS's
+   Ctrl-Break vector is put back first, straight into the vector table, as
+   this handler may make no DOS call for it. */
         .globl  onCriticalError
 onCriticalError:
+        test    $0x08, %ah
+        jz      1f
         mov     $3, %al
+        iret
+1:      push    %ds
+        push    %bx
+        xor     %bx, %bx
+        mov     %bx, %ds
+        cli
+        mov     %cs:oldBreakOffset, %bx
+        mov     %bx, 0x6c
+        mov     %cs:oldBreakSegment, %bx
+        mov     %bx, 0x6e
+        pop     %bx
+        pop     %ds
+        mov     $2, %al
         iret
 
 /* INT 23h: Ctrl-C seen by DOS during one of its calls. With Ctrl-C held

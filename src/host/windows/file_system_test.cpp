@@ -186,6 +186,42 @@ TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
   expectOnly(dir_ / L"display", {L"MyStats.bbs"});
 }
 
+// A pair whose second file cannot take its place (the BBS shows the old ANSI
+// bulletin): the first is rolled back, its earlier file back or, when it had
+// none, no file at all; the failure comes back for the caller to report.
+TEST_F(WindowsFiles, APairWhoseSecondFileFailsIsAllOld) {
+  for (const bool firstExists : {true, false}) {
+    if (firstExists) writeBytes(at(L"display\\MyStats.bbs"), "old bulletin");
+    writeBytes(at(L"display\\MyStats.ans"), "old ansi");
+    auto first = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+    auto second = hostFileSystem().createReplacement(dosName(L"display\\MyStats.ans"));
+    first->write("new bulletin");
+    second->write("new ansi");
+    first->prepare();
+    second->prepare();
+    {
+      const UniqueHandle shown(::CreateFileW(at(L"display\\MyStats.ans").c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(shown.valid());
+      ByteSink* const pair[] = {first.get(), second.get()};
+      const StepFailure failed = hostFileSystem().publishTogether(pair);
+      EXPECT_EQ(failed.code, 5) << firstExists;
+      EXPECT_EQ(failed.operation, "close");
+    }
+    first.reset();
+    second.reset();
+    EXPECT_EQ(readBytes(at(L"display\\MyStats.ans")), "old ansi");
+    if (firstExists) {
+      EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old bulletin");
+      expectOnly(dir_ / L"display", {L"MyStats.ans", L"MyStats.bbs"});
+    } else {
+      expectOnly(dir_ / L"display", {L"MyStats.ans"});
+    }
+    fs::remove(at(L"display\\MyStats.bbs"));
+  }
+}
+
 TEST_F(WindowsFiles, TheCallersLogIsReadWhileANodeWritesIt) {
   fs::create_directories(at(L"mwork"));
   // A node appending to the log lets others read and write, but not delete.
