@@ -233,8 +233,12 @@ dos-test: dos
 	@# A program whose arena is too small for a run, for the out-of-memory case.
 	$(MAKE) --no-print-directory $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
 	  DOS_BUILD=$(DOS_BUILD)/small-arena DOS_ARENA_BYTES=4096
+	@# A program that stops dead after a replacement's step N, for the cut cases.
+	$(MAKE) --no-print-directory $(DOS_BUILD)/cut/ORBSTATS.EXE \
+	  DOS_BUILD=$(DOS_BUILD)/cut DOS_EXTRA_FLAGS=-DORB_DOS_CUT_TEST
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
-	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE
+	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
+	  $(DOS_BUILD)/cut/ORBSTATS.EXE
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
 
 clean: clean-dos

@@ -113,12 +113,17 @@ TEST(PublishInOrder, WithoutARenameOverAnEarlierFile) {
     files.files[kSecond] = "old 2";
     if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
     if (c.secondAsideFails) files.failingAside[kSecond] = *c.secondAsideFails;
-    const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
-    const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
-    first->write("new 1");
-    second->write("new 2");
-    ByteSink* const pair[] = {first.get(), second.get()};
-    EXPECT_EQ(files.publishTogether(pair).code, c.code) << c.what;
+    {
+      const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
+      const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+      first->write("new 1");
+      second->write("new 2");
+      first->prepare();
+      second->prepare();
+      ByteSink* const pair[] = {first.get(), second.get()};
+      EXPECT_EQ(files.publishTogether(pair).code, c.code) << c.what;
+    }
+    // Once the run's files are gone, nothing of theirs stays beside the pair.
     std::map<std::string, std::string, std::less<>> expected;
     if (c.firstAfter) expected[kFirst] = *c.firstAfter;
     expected[kSecond] = c.code == 0 ? "new 2" : "old 2";

@@ -8,7 +8,9 @@
 # the log generator (bench/make_callers_log.cpp), a 4 MB log too, with CR LF
 # and with LF line ends; with a build whose arena is too small, the end of a
 # run that runs out of memory.
-#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER TOOLS-FOLDER [MAKE-CALLERS-LOG [SMALL.EXE]]
+# With a build that stops dead after a replacement's step N, a run cut after
+# each step and the next run's recovery.
+#   dos_test.sh ORBSTATS.EXE POSIX-ORBSTATS WORK-FOLDER TOOLS-FOLDER [MAKE-CALLERS-LOG [SMALL.EXE [CUT.EXE]]]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 exe=$(realpath "$1")
@@ -17,6 +19,8 @@ work=$(realpath -m "$3")
 tools=$(realpath "$4")
 generator=${5:+$(realpath "$5")}
 small=${6:+$(realpath "$6")}
+cut=${7:+$(realpath "$7")}
+cut_steps=10  # the pair's: each file created, prepared, moved aside, put in place, settled
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
@@ -124,6 +128,22 @@ if [ -n "$small" ]; then
   sample_bbs NOMEMORY
   printf 'old\r\n' > "$work/c/NOMEMORY/TRIBBS/display/MyStats.bbs"
   run_bat+=("CD \\NOMEMORY" "C:\\SMALL.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+fi
+
+# A run cut after each step of the pair's replacement (CUTAT.TXT says which),
+# the display folder as the cut left it copied to CUTSTATE, then a whole run.
+if [ -n "$cut" ]; then
+  cp "$cut" "$work/c/CUT.EXE"
+  for ((step = 1; step <= cut_steps; ++step)); do
+    sample_bbs "CUT$step"
+    printf 'old\r\n' > "$work/c/CUT$step/TRIBBS/display/MyStats.bbs"
+    printf 'old\r\n' > "$work/c/CUT$step/TRIBBS/display/MyStats.ans"
+    printf '%d' "$step" > "$work/c/CUT$step/CUTAT.TXT"
+    mkdir -p "$work/c/CUT$step/CUTSTATE"
+    run_bat+=("CD \\CUT$step" "C:\\CUT.EXE r > CUT.TXT" "CALL C:\\CODE.BAT CUTEXIT.TXT"
+      "COPY TRIBBS\\DISPLAY\\*.* CUTSTATE > NUL" "C:\\ORBSTATS.EXE r > OUT.TXT"
+      "CALL C:\\CODE.BAT EXIT.TXT")
+  done
 fi
 
 # A DOS older than 3.3 (DOSBox's VER SET) gets a line that says so, and 1.
@@ -264,6 +284,40 @@ if [ -f "$screen" ]; then
   [ "$last" = 1e ] || failed SCREEN "the cleared screen's cells in attribute ${last:-none}, not the starting 1e"
 else
   failed SCREEN "no SCREEN.DAT"
+fi
+
+# Each cut leaves every bulletin, old or new, under one of its three names;
+# the next run puts the pair in place, all new, nothing beside it.
+bulletin_in() {
+  local folder=$1 kind=$2 mark file
+  for mark in "$kind" "\$${kind:0:2}" "~${kind:0:2}"; do
+    file=$(find_name "$folder" "MyStats.$mark")
+    [ -n "$file" ] || continue
+    [ "$(cat "$file")" = $'old\r' ] || cmp -s "$file" "$source_dir/tests/golden/sample.$kind" || continue
+    echo "$(basename "$file" | tr a-z A-Z)"
+    return
+  done
+}
+if [ -n "$cut" ]; then
+  for ((step = 1; step <= cut_steps; ++step)); do
+    name=CUT$step dos=$work/c/CUT$step
+    code=$(tr -dc 0-9 < "$dos/CUTEXIT.TXT" 2>/dev/null || true)
+    [ "$code" = 99 ] || failed "$name" "the cut run's exit code ${code:-none}, not 99"
+    left=$(listing "$dos/CUTSTATE" | tr '\n' ' ')
+    for kind in bbs ans; do
+      [ -n "$(bulletin_in "$dos/CUTSTATE" $kind)" ] || failed "$name" "no whole .$kind after the cut: $left"
+    done
+    echo "dos-test: cut after step $step: $left"
+    code=$(tr -dc 0-9 < "$dos/EXIT.TXT" 2>/dev/null || true)
+    [ "$code" = 0 ] || failed "$name" "the next run's exit code ${code:-none}, not 0"
+    [ "$(listing "$dos/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.ANS ./MYSTATS.BBS " ] ||
+      failed "$name" "the next run left: $(listing "$dos/TRIBBS/display" | tr '\n' ' ')"
+    for kind in bbs ans; do
+      file=$(find_name "$dos/TRIBBS/display" "MyStats.$kind")
+      [ -n "$file" ] && cmp -s "$file" "$source_dir/tests/golden/sample.$kind" ||
+        failed "$name" "MyStats.$kind is not tests/golden/sample.$kind after the next run"
+    done
+  done
 fi
 
 if [ "$failures" -gt 0 ]; then

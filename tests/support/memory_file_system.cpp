@@ -5,15 +5,45 @@
 #include "memory_streams.h"
 #include "textio/failure.h"
 #include "textio/file_name_rules.h"
+#include "textio/interrupted_replacement.h"
 
 namespace orb::testing {
 namespace {
 
+// Where renames replace nothing, every file of a replacement is on the
+// "disk" under its own name, so that a cut after any step leaves what DOS would.
 class MemoryReplacement : public ByteSink {
  public:
   MemoryReplacement(MemoryFileSystem& owner, std::string name)
-      : owner_(owner), name_(std::move(name)), replacing_(owner_.files.contains(name_)) {}
-  void write(std::string_view bytes) override { pending_.append(bytes); }
+      : owner_(owner), name_(std::move(name)), replacing_(owner_.files.contains(name_)) {
+    if (owner_.renamesOver) return;
+    std::string number = std::to_string(++owner_.temporariesMade);
+    temporary_ = "ORB" + std::string(5 - number.size(), '0') + number + ".TMP";
+    owner_.files[temporary_];
+    owner_.changed();
+  }
+  ~MemoryReplacement() override {
+    if (owner_.renamesOver || published_) return;
+    if (owner_.files.erase(temporary_) + owner_.files.erase(finishedNameOf(name_)) > 0) {
+      owner_.changed();
+    }
+  }
+  MemoryReplacement(const MemoryReplacement&) = delete;
+  MemoryReplacement& operator=(const MemoryReplacement&) = delete;
+
+  void write(std::string_view bytes) override {
+    if (owner_.renamesOver) {
+      pending_.append(bytes);
+      return;
+    }
+    owner_.files[temporary_].append(bytes);
+    owner_.changed();
+  }
+  void prepare() override {
+    if (owner_.renamesOver || prepared_) return;
+    move(temporary_, finishedNameOf(name_));
+    prepared_ = true;
+  }
   std::string_view shownName() const override { return name_; }
   bool replacesEarlier() const override { return replacing_; }
   bool targetReadOnly() const override { return owner_.readOnly.contains(name_); }
@@ -28,16 +58,20 @@ class MemoryReplacement : public ByteSink {
   StepFailure moveEarlierAside() override {
     const auto failing = owner_.failingAside.find(name_);
     if (failing != owner_.failingAside.end()) return {failing->second, "close", name_};
-    auto earlier = owner_.files.extract(name_);
-    earlier.key() = aside();
-    owner_.files.insert(std::move(earlier));
+    move(name_, asideNameOf(name_));
     return {};
   }
   StepFailure publish() override {
     const auto failing = owner_.failingPublish.find(name_);
     if (failing != owner_.failingPublish.end()) return {failing->second, "close", name_};
-    if (!owner_.renamesOver && owner_.files.contains(name_)) return {5, "close", name_};
-    owner_.files[name_] = pending_;
+    if (owner_.renamesOver) {
+      owner_.files[name_] = pending_;
+      return {};
+    }
+    if (owner_.files.contains(name_)) return {5, "close", name_};
+    prepare();
+    move(finishedNameOf(name_), name_);
+    published_ = true;
     return {};
   }
   void restoreEarlier() noexcept override {
@@ -45,26 +79,73 @@ class MemoryReplacement : public ByteSink {
       if (earlier_) owner_.files[name_] = *earlier_;
       return;
     }
-    auto earlier = owner_.files.extract(aside());
-    if (earlier.empty()) return;
+    if (!owner_.files.contains(asideNameOf(name_))) return;
     owner_.files.erase(name_);
-    earlier.key() = name_;
-    owner_.files.insert(std::move(earlier));
+    move(asideNameOf(name_), name_);
   }
-  void withdraw() noexcept override { owner_.files.erase(name_); }
+  void withdraw() noexcept override {
+    owner_.files.erase(name_);
+    owner_.changed();
+  }
   void settle() noexcept override {
     earlier_.reset();
-    if (!owner_.renamesOver) owner_.files.erase(aside());
+    if (!owner_.renamesOver && owner_.files.erase(asideNameOf(name_)) > 0) owner_.changed();
   }
 
  private:
-  std::string aside() const { return name_ + ".aside"; }
+  void move(const std::string& from, const std::string& to) {
+    auto file = owner_.files.extract(from);
+    if (file.empty()) return;
+    file.key() = to;
+    owner_.files.insert(std::move(file));
+    owner_.changed();
+  }
 
   MemoryFileSystem& owner_;
   std::string name_;
   bool replacing_;
+  std::string temporary_;
+  bool prepared_ = false;
+  bool published_ = false;
   std::string pending_;
   std::optional<std::string> earlier_;
+};
+
+// The recovery's questions, answered from the files in memory.
+class MemoryRecovery : public InterruptedReplacementQuestions {
+ public:
+  explicit MemoryRecovery(MemoryFileSystem& owner) : owner_(owner) {}
+  Lock holdDirectoryLock() override {
+    if (owner_.lockHeldElsewhere) return Lock::kHeldElsewhere;
+    if (owner_.lockHeld) return Lock::kAlreadyHeld;
+    owner_.lockHeld = true;
+    return Lock::kTakenNow;
+  }
+  bool exists(const std::string& name) override { return owner_.files.contains(name); }
+  bool rename(const std::string& from, const std::string& to) override {
+    if (owner_.files.contains(to)) return false;
+    auto file = owner_.files.extract(from);
+    if (file.empty()) return false;
+    file.key() = to;
+    owner_.files.insert(std::move(file));
+    owner_.changed();
+    return true;
+  }
+  void remove(const std::string& name) override {
+    if (owner_.files.erase(name) > 0) owner_.changed();
+  }
+  std::vector<std::string> unfinishedTemporaries() override {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : owner_.files) {
+      if (name.size() == 12 && name.starts_with("ORB") && name.ends_with(".TMP")) {
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
+
+ private:
+  MemoryFileSystem& owner_;
 };
 
 }  // namespace
@@ -79,6 +160,12 @@ std::unique_ptr<ByteSource> MemoryFileSystem::openForReading(std::string_view na
 std::unique_ptr<ByteSink> MemoryFileSystem::createReplacement(std::string_view name) {
   if (noHostTakes(name)) fail(kPathNotFound, "create", name);
   if (readOnly.contains(name)) fail(kAccessDenied, "create", name);
+  if (!renamesOver) {
+    MemoryRecovery directory(*this);
+    if (!recoverInterruptedReplacement(directory, std::string(name))) {
+      fail(kAccessDenied, "create", name);
+    }
+  }
   return std::make_unique<MemoryReplacement>(*this, std::string(name));
 }
 

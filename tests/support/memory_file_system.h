@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textio/file_system.h"
 
@@ -20,9 +21,23 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string, std::less<>> readOnly;
   // A file system that keeps no way back to a replaced file.
   bool keepsNoEarlier = false;
-  // False: a rename fails on a name that exists, as on DOS; an earlier file
-  // is then moved aside under its name + ".aside" first.
+  // False: a rename fails on a name that exists, as on DOS. A replacement
+  // then lives on the "disk" under the names of textio/interrupted_replacement.h:
+  // "ORBnnnnn.TMP" while written, the finished name once prepared, the
+  // earlier file under the aside name; each is recovered before a replace.
   bool renamesOver = true;
+  // Another node's run holds the directory's lock (renamesOver false only).
+  bool lockHeldElsewhere = false;
+  // This run holds it.
+  bool lockHeld = false;
+  unsigned temporariesMade = 0;
+  // When on: the files after each change, so that a test can cut a run
+  // after any of its steps.
+  bool recordChanges = false;
+  std::vector<std::map<std::string, std::string, std::less<>>> changes;
+  void changed() {
+    if (recordChanges) changes.push_back(files);
+  }
   // Names whose earlier file cannot be moved aside, with this code.
   std::map<std::string, int, std::less<>> failingAside;
 

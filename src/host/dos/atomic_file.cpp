@@ -5,18 +5,23 @@
 #include <string>
 
 #include "host/dos/dos_files.h"
+#include "host/dos/dos_runtime.h"
+#include "host/dos/replacement_recovery.h"
 #include "host/errors.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
 #include "host/temporary_file_directory.h"
 #include "textio/failure.h"
+#include "textio/interrupted_replacement.h"
 
 namespace orb {
 
 // Written under a temporary name in its target's directory and put in place
-// by renames only, as DOS cannot rename over an existing file: the earlier
-// file first takes a second name, the new one its place, and the earlier one
-// then goes (or comes back, for a pair whose other file failed).
+// by renames only, as DOS cannot rename over an existing file: complete, it
+// takes its finished name, the earlier file the aside one, the new one its
+// place, and the earlier one then goes (or comes back, for a pair whose other
+// file failed). What a cut run left of these is put right first
+// (textio/interrupted_replacement.h).
 struct AtomicFile::State {
   std::string target;
   std::string shownName;
@@ -25,7 +30,6 @@ struct AtomicFile::State {
   std::uint16_t handle = 0;
   std::uint16_t earlierAttributes = 0;
   int interruptId = -1;
-  int earlierId = -1;  // only while the second name is taken
   bool open = false;
   bool replacing = false;
   bool published = false;
@@ -37,20 +41,42 @@ namespace {
 // The attributes a replaced file keeps: hidden, system, archive.
 constexpr std::uint16_t kKeptAttributes = 0x26;
 
-// 0 when renamed, else DOS's error.
-int renameFile(const std::string& from, const std::string& to) noexcept {
-  dos::Registers r;
-  r.ax = 0x5600;
-  r.di = dos::offsetOf(to.c_str());
-  return dos::callWithName(r, from) ? 0 : dos::errorOf(r);
-}
-
 void setAttributes(const std::string& name, std::uint16_t attributes) noexcept {
   dos::Registers r;
   r.ax = 0x4301;
   r.cx = attributes;
   dos::callWithName(r, name);
 }
+
+#ifdef ORB_DOS_CUT_TEST
+// make dos-test's CUT.EXE alone: the run stops dead, as at a power cut, after
+// the step whose number CUTAT.TXT in the current folder holds.
+void cutAfterStep() noexcept {
+  static int stepsLeft = -1;
+  if (stepsLeft < 0) {
+    stepsLeft = 0;
+    char digits[4] = {};
+    dos::Registers open;
+    open.ax = 0x3d00;
+    if (dos::callWithName(open, "CUTAT.TXT")) {
+      dos::Registers read;
+      read.ax = 0x3f00;
+      read.bx = open.ax;
+      read.cx = sizeof digits;
+      read.dx = dos::offsetOf(digits);
+      dos::callDos(read);
+      dos::closeHandle(open.ax);
+    }
+    for (const char digit : digits) {
+      if (digit < '0' || digit > '9') break;
+      stepsLeft = stepsLeft * 10 + (digit - '0');
+    }
+  }
+  if (stepsLeft > 0 && --stepsLeft == 0) dos::endProgram(99);
+}
+#else
+void cutAfterStep() noexcept {}
+#endif
 
 StepFailure failureOf(int error, const AtomicFile::State& file) {
   return {failureCodeForHostError(error, IoDirection::kWrite, ""), "close", file.shownName};
@@ -63,6 +89,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   State& file = *state_;
   file.target = hostTarget;
   file.shownName = shownName;
+  if (!dos::recoverBeforeReplacing(file.target)) fail(kAccessDenied, "create", shownName);
   dos::Registers attributes;
   if (dos::attributesOf(file.target, attributes)) {
     if ((attributes.cx & (dos::kReadOnly | dos::kDirectory)) != 0) {
@@ -90,6 +117,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
     failFromHostError(error != 0 ? error : 5, IoDirection::kWrite, "", "create", shownName);
   }
   file.open = true;
+  cutAfterStep();
 }
 
 AtomicFile::~AtomicFile() {
@@ -98,6 +126,7 @@ AtomicFile::~AtomicFile() {
   if (!file.published && !file.temporary.empty()) dos::removeFile(file.temporary);
   forgetTemporaryFile(file.interruptId);
   settle();
+  dos::releaseDirectoryLock(file.target);
 }
 
 void AtomicFile::write(std::string_view bytes) {
@@ -132,6 +161,14 @@ void AtomicFile::prepare() {
   if (!dos::callDos(close)) {
     failFromHostError(dos::errorOf(close), IoDirection::kWrite, "", "close", file.shownName);
   }
+  // Complete: a later run puts it in place should this one be cut.
+  std::string finished = finishedNameOf(file.target);
+  const int error = dos::renameFile(file.temporary, finished);
+  if (error != 0) failFromHostError(error, IoDirection::kWrite, "", "close", file.shownName);
+  file.temporary = finished;
+  forgetTemporaryFile(file.interruptId);
+  file.interruptId = rememberTemporaryFile(file.temporary);
+  cutAfterStep();
 }
 
 std::string_view AtomicFile::shownName() const {
@@ -163,34 +200,28 @@ bool AtomicFile::renamesOverEarlier() const {
 StepFailure AtomicFile::moveEarlierAside() {
   State& file = *state_;
   file.held.emplace();
-  int error = 0;
-  file.earlier =
-      takeTemporaryName(hostDirectoryOf(file.target), file.earlierId, [&](const std::string& name) {
-        dos::Registers r;
-        if (dos::attributesOf(name, r)) return NameTry::kTaken;
-        error = renameFile(file.target, name);
-        return error == 0 ? NameTry::kMade : NameTry::kFailed;
-      });
-  // The earlier file itself: never removed by Ctrl-C.
-  forgetTemporaryFile(file.earlierId);
-  file.earlierId = -1;
-  if (file.earlier.empty()) {
+  std::string aside = asideNameOf(file.target);
+  const int error = dos::renameFile(file.target, aside);
+  if (error != 0) {
     file.held.reset();
-    return failureOf(error != 0 ? error : 5, file);
+    return failureOf(error, file);
   }
+  file.earlier = std::move(aside);
+  cutAfterStep();
   return {};
 }
 
 StepFailure AtomicFile::publish() {
   State& file = *state_;
   InterruptsHeld held;
-  const int error = renameFile(file.temporary, file.target);
+  const int error = dos::renameFile(file.temporary, file.target);
   if (error != 0) return failureOf(error, file);
   file.published = true;
   forgetTemporaryFile(file.interruptId);
   file.interruptId = -1;
   if (file.earlierAttributes != 0) setAttributes(file.target, file.earlierAttributes);
   file.held.reset();
+  cutAfterStep();
   return {};
 }
 
@@ -199,7 +230,7 @@ void AtomicFile::restoreEarlier() noexcept {
   if (file.earlier.empty()) return;
   InterruptsHeld held;
   if ((!file.published || dos::removeFile(file.target)) &&
-      renameFile(file.earlier, file.target) == 0) {
+      dos::renameFile(file.earlier, file.target) == 0) {
     file.earlier.clear();
   }
   file.held.reset();
@@ -211,8 +242,10 @@ void AtomicFile::withdraw() noexcept {
 
 void AtomicFile::settle() noexcept {
   State& file = *state_;
-  if (!file.earlier.empty()) dos::removeFile(file.earlier);
+  if (file.earlier.empty()) return;
+  dos::removeFile(file.earlier);
   file.earlier.clear();
+  cutAfterStep();
 }
 
 }  // namespace orb

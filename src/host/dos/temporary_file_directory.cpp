@@ -28,8 +28,8 @@ std::string temporaryFileIn(const std::string& directory, unsigned attempt) {
   return name + "ORB" + fiveDigits((firstNumber() + attempt) % 100000) + ".TMP";
 }
 
-// DOS runs one program at a time: a temporary file of a killed run cannot be
-// told from one of another machine sharing the directory, and stays.
+// No process to ask about: a cut run's temporary files go in the recovery
+// before a replace, under the directory's lock (replacement_recovery.cpp).
 void removeStaleTemporaryFiles(const std::string&) {}
 
 }  // namespace orb
