@@ -45,7 +45,9 @@ class ByteSink {
   // A replaced file is made final in steps, so that two files can take their
   // places together; the order and the way back are replacement.h's rule, the
   // host performs each step. prepare: everything written is on the disk, the
-  // earlier file still in place; a failure here changes nothing.
+  // earlier file still in place; a failure here changes nothing. Where a
+  // rename replaces no file, the file then has its finished name
+  // (textio/interrupted_replacement.h), for a later run to find.
   virtual void prepare() {}
   // The name the failure report shows.
   virtual std::string_view shownName() const { return {}; }

@@ -22,7 +22,9 @@ class FileSystem {
   // staying; the replaced file's attributes carry over (the mode bits on
   // POSIX, the hidden, system and archive attributes on Windows); a read-only
   // target fails with 5; stale temporary files beside it are removed first
-  // (textio/temporary_file_rules.h).
+  // (textio/temporary_file_rules.h). Where a rename replaces no file (DOS),
+  // what a cut run left is put right first under the folder's lock, and a
+  // lock another node's run holds fails with 5 (textio/interrupted_replacement.h).
   virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
   // Puts prepared replacements in place together, all or none
   // (publishInOrder); a host holds Ctrl-C back meanwhile. Returns what

@@ -184,8 +184,6 @@ bool AtomicFile::targetReadOnly() const {
   return dos::attributesOf(state_->target, r) && (r.cx & (dos::kReadOnly | dos::kDirectory)) != 0;
 }
 
-// The earlier file's second name is taken by publish itself; kept, it stays
-// until settle.
 // The file aside is the way back, kept until settle.
 bool AtomicFile::keepEarlier() {
   return state_->replacing;
