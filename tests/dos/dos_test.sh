@@ -27,6 +27,7 @@ cp "$exe" "$work/c/ORBSTATS.EXE"
 for tool in keys screen paint; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
 
 crlf() { printf '%s\r\n' "$@"; }
+. "$source_dir/tests/end_to_end/fixture.sh"
 
 # The exit code into the file %1: IF ERRORLEVEL N is true for N and above.
 {
@@ -54,7 +55,7 @@ sample_bbs() {
   mkdir -p "$work/c/$name"
   cp -R "$source_dir/examples/bbs" "$work/c/$name/TRIBBS"
   rm -f "$work/c/$name/TRIBBS/display/.keep"
-  crlf "C:\\$name\\TRIBBS" "Joe Sysop" "The Orb BBS" "MyStats" "$ansi" > "$work/c/$name/OrbStats.CFG"
+  default_configuration "C:\\$name\\TRIBBS" "$ansi" > "$work/c/$name/OrbStats.CFG"
 }
 
 sample_bbs SAMPLE

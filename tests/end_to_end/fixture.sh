@@ -2,8 +2,8 @@
 # this: a copy of examples/bbs (of $source_dir) and the OrbStats.CFG that
 # names it, as `OrbStats c` writes it for these answers.
 
-default_configuration() {  # default_configuration BBS_PATH: the bytes of OrbStats.CFG
-  printf '%s\r\n' "$1" "Joe Sysop" "The Orb BBS" MyStats Y
+default_configuration() {  # default_configuration BBS_PATH [ANSI_FLAG]: the bytes of OrbStats.CFG
+  printf '%s\r\n' "$1" "Joe Sysop" "The Orb BBS" MyStats "${2:-Y}"
 }
 
 new_bbs() {  # new_bbs DIR BBS_PATH: DIR/bbs, and DIR/OrbStats.CFG naming it BBS_PATH
