@@ -12,8 +12,11 @@
 
 #include "config/config_loader.h"
 #include "config/stats_config.h"
+#include "console/line_editor.h"
 #include "display/bulletin_layout.h"
 #include "display_helpers.h"
+#include "files/file_name_rules.h"
+#include "files/file_system.h"
 #include "log/first_date.h"
 #include "log/scanner.h"
 #include "memory_file_system.h"
@@ -21,14 +24,11 @@
 #include "memory_streams.h"
 #include "split_scan/split_scan.h"
 #include "test_util.h"
-#include "textio/byte_stream.h"
-#include "textio/cp437.h"
-#include "textio/file_name_rules.h"
-#include "textio/file_system.h"
-#include "textio/line_editor.h"
-#include "textio/line_ends.h"
-#include "textio/text_writer.h"
-#include "textio/utf8.h"
+#include "text/byte_stream.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
+#include "text_streams/line_ends.h"
+#include "text_streams/text_writer.h"
 
 namespace orb::fuzz {
 

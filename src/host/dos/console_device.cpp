@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_editor.h"
+#include "failure/failure.h"
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
 #include "host/errors.h"
-#include "textio/failure.h"
-#include "textio/line_editor.h"
 
 namespace orb {
 namespace {

@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "console/line_editor.h"
 #include "host/errors.h"
-#include "textio/cp437.h"
-#include "textio/line_editor.h"
+#include "text/cp437.h"
 
 namespace orb {
 namespace {

@@ -100,7 +100,7 @@ WindowsConsole::WindowsConsole(HANDLE input, HANDLE output, VirtualTerminal virt
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (::GetConsoleScreenBufferInfo(output, &info)) state_.startingAttribute = info.wAttributes;
     state_.attribute = state_.startingAttribute;
-    // Line ends, backspace and the wrap at the last column as the textio console expects them.
+    // Line ends, backspace and the wrap at the last column as the rules' console expects them.
     const DWORD mode =
         state_.startingOutputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
     ::SetConsoleMode(output, mode);

@@ -13,9 +13,9 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "console/line_editor.h"
 #include "host/windows/unique_handle.h"
-#include "textio/console.h"
-#include "textio/line_editor.h"
 
 namespace orb {
 
