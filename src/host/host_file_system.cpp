@@ -1,13 +1,16 @@
 #include "host/host_file_system.h"
 
 #include <memory>
+#include <string>
 
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
 #include "host/atomic_file.h"
 #include "host/host_file.h"
+#include "host/host_lock.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
+#include "host/temporary_file_directory.h"
 
 namespace orb {
 namespace {
@@ -29,6 +32,29 @@ class HostFileSystem : public FileSystem {
     InterruptsHeld held;
     return publishInOrder(prepared);
   }
+
+  // The lock's name is mapped once: its folder is then swept as found.
+  LockTry tryLock(std::string_view lockFile) override {
+    if (noHostTakes(lockFile)) return LockTry::kNotMade;
+    if (lockFile != lockName_) {
+      lockHostPath_ = hostPathOfOwnFile(lockFile);
+      lockName_ = lockFile;
+    }
+    return tryHostLock(lockHostPath_);
+  }
+  void releaseLock(std::string_view) noexcept override { releaseHostLock(); }
+  void removeTemporaryFilesBeside(std::string_view name) override {
+    if (noHostTakes(name)) return;
+    const std::string hostPath =
+        name == lockName_ ? lockHostPath_ : hostPathFor(name, IoDirection::kWrite);
+    removeLeftTemporaryFiles(hostDirectoryOf(hostPath));
+  }
+  std::int64_t millisecondsNow() override { return hostMillisecondsNow(); }
+  void pause(unsigned milliseconds) override { hostPause(milliseconds); }
+
+ private:
+  std::string lockName_;
+  std::string lockHostPath_;
 };
 
 }  // namespace

@@ -61,6 +61,7 @@ struct Call {
   std::string name;
   int number = 0;
   std::string line;
+  bool findsTheLock = false;  // a listing that maps the display folder's lock
 };
 
 // A run with unnamed temporary files, or with named ones from the start: the
@@ -128,13 +129,16 @@ class FaultInjection : public FaultBbs {
     std::map<std::string, int> numbers;
     std::vector<Call> calls;
     const std::regex currentDirectory("AT_FDCWD<[^>]*>");
+    bool lockFound = false;
     for (const std::string& line : lines) {
+      lockFound = lockFound || line.find("ORBSTATS.LCK") != std::string::npos;
       const std::string name = line.substr(0, line.find('('));
       if (std::find(kCalls.begin(), kCalls.end(), name) == kCalls.end()) continue;
       const int number = ++numbers[name];
       const std::string plain = std::regex_replace(line, currentDirectory, "AT_FDCWD");
       if (plain.find(root_ + "/") == std::string::npos) continue;
-      calls.push_back({name, number, plain});
+      calls.push_back({name, number, plain,
+                       !lockFound && plain.find("O_DIRECTORY") != std::string::npos});
     }
     return calls;
   }
@@ -143,6 +147,11 @@ class FaultInjection : public FaultBbs {
   // the clean-up of stale ones, the sync of the folder, a group or mode the
   // file system refuses, a descriptor closed after reading.
   bool recoversFrom(const Call& call, const std::string& error) {
+    // A folder on the way to the lock taken as spelt does without the lock;
+    // the lock's own calls fail to a run without it, as the create of its
+    // files then reports what is wrong.
+    if (call.findsTheLock) return error == "EACCES";
+    if (call.line.find("ORBSTATS.LCK") != std::string::npos) return true;
     const std::string folder = "\"" + display() + "\"";
     const std::string folderFd = "<" + display() + ">";
     // The earlier bulletin is read for a copy to put back; without it the
@@ -182,7 +191,9 @@ class FaultInjection : public FaultBbs {
          {std::string(" OrbStats.CFG: "), logPath() + ": ", bbsFile() + ": ", ansFile() + ": ",
           // A folder that could not be listed: the name as far as it was found, the rest as spelt.
           bbs() + "/mwork/callers.log: ", bbs() + "/MWORK/callers.log: ",
-          bbs() + "/display/MyStats.bbs: ", bbs() + "/display/MyStats.ans: "}) {
+          bbs() + "/display/MyStats.bbs: ", bbs() + "/display/MyStats.ans: ",
+          // The display folder, mapped for its lock before the log is read.
+          bbs() + "/display/: "}) {
       if (message.find(name) != std::string::npos) return true;
     }
     return false;
@@ -270,9 +281,13 @@ TEST_F(FaultInjection, EveryCallOfTheReadAndWritePathsFailingInTurn) {
 TEST_F(FaultInjection, AFailedListingIsReportedWithItsError) {
   const std::vector<std::string> lines = trace({"-e", "trace=openat"});
   int number = 0, listing = 0;
+  bool locked = false;  // the display folder's lock is found before the log
   for (const std::string& line : lines) {
     ++number;
-    if (line.find("\"" + bbs() + "\"") != std::string::npos && listing == 0) listing = number;
+    locked = locked || line.find("ORBSTATS.LCK") != std::string::npos;
+    if (locked && line.find("\"" + bbs() + "\"") != std::string::npos && listing == 0) {
+      listing = number;
+    }
   }
   ASSERT_GT(listing, 0);
   const ProgramRun result =

@@ -128,10 +128,10 @@ void setAge(const std::string& path, int seconds) {
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// Temporary files that a killed run left are removed by the next run that
-// writes there, but only when more than an hour old and of a process that
-// no longer exists here; anything else is left alone.
-TEST_F(BbsDirectory, StaleTemporaryFilesOfGoneProcessesAreRemoved) {
+// Temporary files that a killed run left in the display folder are removed
+// by the next run, which holds the folder's lock, whatever their age or
+// process: no other run writes there meanwhile. Anything else is left alone.
+TEST_F(BbsDirectory, TemporaryFilesLeftInTheDisplayFolderAreRemovedUnderItsLock) {
   const std::string gone = std::to_string(aProcessThatIsGone());
   const std::string live = std::to_string(::getpid());
   struct Case {
@@ -142,9 +142,11 @@ TEST_F(BbsDirectory, StaleTemporaryFilesOfGoneProcessesAreRemoved) {
   } cases[] = {
       {".OrbStats-" + gone + "-0.tmp", 2 * 3600, false, true},
       {".OrbStats-" + gone + "-17.tmp", 3601 + 60, false, true},
-      {".OrbStats-" + gone + "-1.tmp", 600, false, false},  // still being written, maybe
-      {".OrbStats-" + live + "-0.tmp", 2 * 3600, false, false},
-      {".OrbStats-1-0.tmp", 2 * 3600, false, false},  // init, alive under any user
+      {".OrbStats-" + gone + "-1.tmp", 600, false, true},
+      {".OrbStats-" + live + "-0.tmp", 2 * 3600, false, true},
+      {".OrbStats-1-0.tmp", 2 * 3600, false, true},
+      {"ORB00042.TMP", 2, false, true},
+      {"ORB0042.TMP", 2, false, false},
       {".OrbStats-" + gone + "-x.tmp", 2 * 3600, false, false},
       {".OrbStats-" + gone + ".tmp", 2 * 3600, false, false},
       {"notes.tmp", 2 * 3600, false, false},

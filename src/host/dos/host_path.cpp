@@ -8,6 +8,11 @@ std::string hostPathFor(std::string_view dosName, IoDirection) {
 }
 
 // "C:\x" lies in "C:\", "C:x" in "C:", a bare name in the current directory.
+// No name is looked up by letter case here.
+std::string hostPathOfOwnFile(std::string_view dosName) {
+  return hostPathFor(dosName);
+}
+
 std::string hostDirectoryOf(const std::string& hostPath) {
   const std::size_t separator = hostPath.find_last_of("\\/:");
   if (separator == std::string::npos) return ".";

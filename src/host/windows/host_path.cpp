@@ -32,6 +32,11 @@ std::string hostPathFor(std::string_view dosName, IoDirection /*direction*/) {
   return utf8OfUtf16(wideOfCp437(dosName));
 }
 
+// No name is looked up by letter case here.
+std::string hostPathOfOwnFile(std::string_view dosName) {
+  return hostPathFor(dosName);
+}
+
 std::string hostDirectoryOf(const std::string& hostPath) {
   const auto separator = hostPath.find_last_of("\\/");
   if (separator == std::string::npos) {
