@@ -7,7 +7,9 @@ namespace orb {
 std::string folderLockOf(std::string_view fileInFolder) {
   const std::size_t part = fileInFolder.find_last_of("\\/:");
   const std::size_t base = part == std::string_view::npos ? 0 : part + 1;
-  return std::string(fileInFolder.substr(0, base)) + std::string(kFolderLockName);
+  std::string lock(fileInFolder.substr(0, base));
+  lock += kFolderLockName;
+  return lock;
 }
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {

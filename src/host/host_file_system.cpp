@@ -1,7 +1,6 @@
 #include "host/host_file_system.h"
 
 #include <memory>
-#include <string>
 
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
@@ -33,28 +32,17 @@ class HostFileSystem : public FileSystem {
     return publishInOrder(prepared);
   }
 
-  // The lock's name is mapped once: its folder is then swept as found.
   LockTry tryLock(std::string_view lockFile) override {
     if (noHostTakes(lockFile)) return LockTry::kNotMade;
-    if (lockFile != lockName_) {
-      lockHostPath_ = hostPathOfOwnFile(lockFile);
-      lockName_ = lockFile;
-    }
-    return tryHostLock(lockHostPath_);
+    return tryHostLock(hostPathOfOwnFile(lockFile));
   }
   void releaseLock(std::string_view) noexcept override { releaseHostLock(); }
   void removeTemporaryFilesBeside(std::string_view name) override {
     if (noHostTakes(name)) return;
-    const std::string hostPath =
-        name == lockName_ ? lockHostPath_ : hostPathFor(name, IoDirection::kWrite);
-    removeLeftTemporaryFiles(hostDirectoryOf(hostPath));
+    removeLeftTemporaryFiles(hostDirectoryOf(hostPathOfOwnFile(name)));
   }
   std::int64_t millisecondsNow() override { return hostMillisecondsNow(); }
   void pause(unsigned milliseconds) override { hostPause(milliseconds); }
-
- private:
-  std::string lockName_;
-  std::string lockHostPath_;
 };
 
 }  // namespace

@@ -39,7 +39,6 @@ std::uint32_t ticksSinceMidnight() {
   return ticks;
 }
 
-constexpr std::uint32_t kTicksPerDay = 0x1800b0;
 
 }  // namespace
 
@@ -78,14 +77,14 @@ void releaseHostLock() noexcept {
   held.interruptId = -1;
 }
 
-// Counted on across midnight, when the BIOS starts again from 0.
+// A tick is 55 ms; counted on across midnight, when the BIOS starts again from 0.
 std::int64_t hostMillisecondsNow() {
-  static std::uint32_t last = ticksSinceMidnight();
+  static std::uint32_t last = 0;
   static std::int64_t days = 0;
   const std::uint32_t now = ticksSinceMidnight();
-  if (now < last) ++days;
+  if (now < last) days += std::int64_t{24} * 60 * 60 * 1000;
   last = now;
-  return (days * kTicksPerDay + now) * 10000 / 182;
+  return days + std::int64_t{now} * 55;
 }
 
 // The timer's ticks are the finest step DOS counts: a pause of at least one.
