@@ -14,11 +14,17 @@ DOS_HOST_SOURCES := $(filter-out %_test.cpp, $(wildcard src/host/*.cpp $(DOS_HOS
 DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_HOST_SOURCES)) \
   $(DOS_BUILD)/obj/$(DOS_HOST)/start.o
 
+# The code is made small, but the scan and the reader run for every byte of
+# the log: those are made fast.
+DOS_OPTIMIZE = -Os
+DOS_SPEED_SOURCES = src/log/scanner.cpp src/textio/text_reader.cpp
+$(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_SPEED_SOURCES)): DOS_OPTIMIZE = -O2
+
 # Real-mode code for a 386; no exceptions (a failure ends the run where it
 # happens), no run-time type data, no library of the host.
-DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
+DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 $(DOS_OPTIMIZE) -ffreestanding -fno-exceptions -fno-rtti \
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector \
-  -fno-threadsafe-statics -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
+  -fno-threadsafe-statics -mregparm=3 -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
   -Wall -Wextra -Wpedantic -Isrc -DORB_PORTABLE \
   -DORB_DOS_ARENA_BYTES=$(DOS_ARENA_BYTES) -DORB_WRITER_HOLD_BYTES=$(DOS_WRITER_HOLD_BYTES) \
   $(DOS_EXTRA_FLAGS)

@@ -9,31 +9,32 @@
 
 extern "C" {
 
-// The library functions the compiler calls for copies and comparisons.
+// The library functions the compiler calls for copies and comparisons, by
+// the 386's string instructions: one instruction for a whole run of bytes,
+// where a loop takes four or five for each. The count is whole in ECX and
+// EDI and ESI address with 32 bits (addr32), the program's data lying in
+// the one segment ES = DS; the direction flag is clear, as compiled code
+// keeps it.
 void* memcpy(void* to, const void* from, std::size_t count) {
-  auto* t = static_cast<unsigned char*>(to);
-  const auto* f = static_cast<const unsigned char*>(from);
-  while (count-- != 0) *t++ = *f++;
+  void* t = to;
+  asm volatile("addr32 rep movsb" : "+D"(t), "+S"(from), "+c"(count) : : "memory");
   return to;
 }
 
 void* memmove(void* to, const void* from, std::size_t count) {
+  if (to <= from) return memcpy(to, from, count);
   auto* t = static_cast<unsigned char*>(to);
   const auto* f = static_cast<const unsigned char*>(from);
-  if (t < f) {
-    while (count-- != 0) *t++ = *f++;
-  } else {
-    while (count != 0) {
-      --count;
-      t[count] = f[count];
-    }
+  while (count != 0) {
+    --count;
+    t[count] = f[count];
   }
   return to;
 }
 
 void* memset(void* to, int value, std::size_t count) {
-  auto* t = static_cast<unsigned char*>(to);
-  while (count-- != 0) *t++ = static_cast<unsigned char>(value);
+  void* t = to;
+  asm volatile("addr32 rep stosb" : "+D"(t), "+c"(count) : "a"(value) : "memory");
   return to;
 }
 
@@ -161,12 +162,13 @@ std::int64_t __ashrdi3(std::int64_t x, int count) {
       (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) | low);
 }
 
+// The first `value` in `count` bytes: the line ends the reader looks for.
 void* memchr(const void* in, int value, std::size_t count) {
-  const auto* p = static_cast<const unsigned char*>(in);
-  for (; count != 0; --count, ++p) {
-    if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
-  }
-  return nullptr;
+  if (count == 0) return nullptr;
+  const void* p = in;
+  bool found = false;
+  asm("addr32 repne scasb" : "=@ccz"(found), "+D"(p), "+c"(count) : "a"(value), "m"(*(const char(*)[])in));
+  return found ? static_cast<unsigned char*>(const_cast<void*>(p)) - 1 : nullptr;
 }
 
 // Only what the program formats: %d with an optional 0 flag and width, %s, %%.
