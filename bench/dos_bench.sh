@@ -5,7 +5,7 @@
 # after the run (TICKS.COM), so that the figure counts instructions and
 # stays steady however busy the host is. Beside it the POSIX build's time on
 # the same log; the display files of both must be the same bytes.
-#   dos_bench.sh ORBSTATS.EXE POSIX-ORBSTATS MAKE-CALLERS-LOG TICKS.COM WORK-FOLDER [BYTES]
+#   dos_bench.sh ORBSTATS.EXE POSIX-ORBSTATS MAKE-CALLERS-LOG TICKS.COM WORK-FOLDER [BYTES [MIX]]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "$1")
@@ -14,6 +14,7 @@ generator=$(realpath "$3")
 ticks=$(realpath "$4")
 work=$(realpath -m "$5")
 bytes=${6:-1048576}
+mix=${7:-realistic}
 cycles=3000
 rm -rf "$work"
 mkdir -p "$work/c/BENCH" "$work/posix"
@@ -23,7 +24,7 @@ cp "$ticks" "$work/c/TICKS.COM"
 cp -R "$source_dir/examples/bbs" "$work/c/BENCH/TRIBBS"
 rm -f "$work/c/BENCH/TRIBBS/display/.keep"
 default_configuration 'C:\BENCH\TRIBBS' > "$work/c/BENCH/OrbStats.CFG"
-"$generator" "$bytes" 7 realistic > "$work/c/BENCH/TRIBBS/mwork/callers.log"
+"$generator" "$bytes" 7 "$mix" > "$work/c/BENCH/TRIBBS/mwork/callers.log"
 cp -R "$work/c/BENCH" "$work/posix/BENCH"
 printf '%s\r\n' '@ECHO OFF' 'CD \BENCH' 'C:\TICKS.COM > C:\T0.TXT' 'C:\ORBSTATS.EXE r > OUT.TXT' \
   'C:\TICKS.COM > C:\T1.TXT' 'CD \' 'ECHO done >DONE.TXT' > "$work/c/RUN.BAT"
