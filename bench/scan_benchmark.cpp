@@ -11,7 +11,7 @@
 
 #include "callers_log_generator.h"
 #include "log/scanner.h"
-#include "textio/byte_stream.h"
+#include "text/byte_stream.h"
 
 namespace {
 

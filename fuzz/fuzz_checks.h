@@ -12,8 +12,11 @@
 
 #include "config/config_loader.h"
 #include "config/stats_config.h"
+#include "console/edited_bytes.h"
 #include "display/bulletin_layout.h"
 #include "display_helpers.h"
+#include "files/file_name_rules.h"
+#include "files/file_system.h"
 #include "log/first_date.h"
 #include "log/scanner.h"
 #include "memory_file_system.h"
@@ -21,14 +24,11 @@
 #include "memory_streams.h"
 #include "split_scan/split_scan.h"
 #include "test_util.h"
-#include "textio/byte_stream.h"
-#include "textio/cp437.h"
-#include "textio/file_name_rules.h"
-#include "textio/file_system.h"
-#include "textio/line_editor.h"
-#include "textio/line_ends.h"
-#include "textio/text_writer.h"
-#include "textio/utf8.h"
+#include "text/byte_stream.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
+#include "text_streams/line_ends.h"
+#include "text_streams/text_writer.h"
 
 namespace orb::fuzz {
 
@@ -218,7 +218,7 @@ inline std::string checkEditor(std::string_view bytes) {
   if (bytes.empty()) return "";
   const bool utf8 = (static_cast<unsigned char>(bytes.front()) & 1) != 0;
   bytes.remove_prefix(1);
-  LineEditor editor(utf8);
+  TypedBytesEditor editor(utf8);
   std::vector<std::string> screen;  // the characters the terminal shows of this line
   std::size_t shown = 0, erased = 0;
   const auto screenShowsLine = [&] {
@@ -252,7 +252,7 @@ inline std::string checkEditor(std::string_view bytes) {
       return "Enter without CR LF echoed";
     }
     const std::string_view line = editor.line();
-    if (line.size() > LineEditor::kMaxLength) return "more than 126 characters stored";
+    if (line.size() > TypedBytesEditor::kMaxLength) return "more than 126 characters stored";
     for (char c : line) {
       const auto code = static_cast<unsigned char>(c);
       if (code < 0x20 || code == 0x7F) return "a control code stored";

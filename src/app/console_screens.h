@@ -1,8 +1,8 @@
 #pragma once
 // The program's own console screens.
 
+#include "console/console.h"
 #include "log/call_stats.h"
-#include "textio/console.h"
 
 namespace orb {
 

@@ -6,16 +6,16 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "console/console.h"
+#include "failure/failure.h"
 #include "host/console_device.h"
 #include "host/host_file_system.h"
 #include "host/interrupts.h"
 #include "host/processors.h"
-#include "textio/console.h"
-#include "textio/failure.h"
-#include "textio/text.h"
+#include "text/text.h"
 
 int main(int argc, char** argv) {
-  // A failed run ends where it fails (textio/failure.h); so do running out
+  // A failed run ends where it fails (failure/failure.h); so do running out
   // of memory and an exception that escapes, which a fault of the program
   // alone would throw. Set first: making the console may need memory too.
   std::set_new_handler([] { orb::endFailedRun(orb::kOutOfMemory, orb::kOutOfMemoryReport); });

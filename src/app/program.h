@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "textio/console.h"
-#include "textio/file_system.h"
+#include "console/console.h"
+#include "files/file_system.h"
 
 namespace orb {
 

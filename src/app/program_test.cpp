@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure.h"
 #include "memory_file_system.h"
 #include "test_util.h"
-#include "textio/failure.h"
 
 namespace orb {
 namespace {

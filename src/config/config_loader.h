@@ -2,9 +2,9 @@
 // The start of every run: OrbStats.CFG read back, and the callers log it names.
 
 #include "config/stats_config.h"
-#include "textio/file_name.h"
-#include "textio/file_system.h"
-#include "textio/text_reader.h"
+#include "files/file_system.h"
+#include "text/file_name.h"
+#include "text_streams/text_reader.h"
 
 namespace orb {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "failure/failure.h"
 #include "memory_file_system.h"
 #include "test_util.h"
-#include "textio/failure.h"
 
 namespace orb {
 namespace {

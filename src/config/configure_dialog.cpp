@@ -1,7 +1,7 @@
 #include "config/configure_dialog.h"
 
 #include "config/stats_config.h"
-#include "textio/text_writer.h"
+#include "text_streams/text_writer.h"
 
 namespace orb {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // `OrbStats c`: five questions on the console, answered into OrbStats.CFG.
 
-#include "textio/console.h"
-#include "textio/file_system.h"
+#include "console/console.h"
+#include "files/file_system.h"
 
 namespace orb {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "config/stats_config.h"
+#include "failure/failure.h"
 #include "memory_file_system.h"
 #include "test_util.h"
-#include "textio/failure.h"
 
 namespace orb {
 namespace {

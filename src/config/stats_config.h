@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "textio/text.h"
+#include "text/text.h"
 
 namespace orb {
 

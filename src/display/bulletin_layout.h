@@ -7,7 +7,7 @@
 
 #include "config/stats_config.h"
 #include "log/call_stats.h"
-#include "textio/text_writer.h"
+#include "text_streams/text_writer.h"
 
 namespace orb {
 

@@ -1,8 +1,8 @@
 #include "display/display_files.h"
 
 #include "display/bulletin_layout.h"
-#include "textio/failure.h"
-#include "textio/text_writer.h"
+#include "failure/failure.h"
+#include "text_streams/text_writer.h"
 
 namespace orb {
 namespace {

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "config/stats_config.h"
+#include "console/console.h"
+#include "files/file_system.h"
 #include "log/call_stats.h"
-#include "textio/console.h"
-#include "textio/file_name.h"
-#include "textio/file_system.h"
+#include "text/file_name.h"
 
 namespace orb {
 

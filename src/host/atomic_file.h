@@ -1,7 +1,7 @@
 #pragma once
 // A file written beside its target and put in its place only once complete
 // and on the disk: the host's ByteSink of FileSystem::createReplacement. The
-// steps are ByteSink's, their order and the way back textio/replacement.h's.
+// steps are ByteSink's, their order and the way back files/replacement.h's.
 // Destroyed unpublished, it removes itself, so the old file stays as it was
 // whatever stops the writing. A symbolic link is replaced at its target, the
 // link staying; what a host keeps of the replaced file (the mode bits and
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/byte_stream.h"
+#include "text/byte_stream.h"
 
 namespace orb {
 

@@ -1,11 +1,11 @@
 #pragma once
 // Standard output as the screen, standard input as the keyboard.
 
-#include "textio/console.h"
+#include "console/console.h"
 
 namespace orb {
 
-// Colours and clearing show as coloursShown (textio/console.h) decides. A
+// Colours and clearing show as coloursShown (console/console.h) decides. A
 // keyboard that is typed on gives lines edited by the program's LineEditor.
 ConsoleDevice& hostConsole();
 

@@ -1,6 +1,6 @@
 #include "host/errors.h"
 
-#include "textio/failure.h"
+#include "failure/failure.h"
 
 namespace orb {
 

@@ -1,12 +1,12 @@
 #pragma once
 // The host's error numbers turned into the program's failure codes. The rule
-// is failureCodeOf's (textio/failure_codes.h), applied once for every host in
+// is failureCodeOf's (failure/failure_codes.h), applied once for every host in
 // src/host/errors.cpp; a host only answers the questions below.
 
 #include <string>
 #include <string_view>
 
-#include "textio/failure_codes.h"
+#include "failure/failure_codes.h"
 
 namespace orb {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/random_access_file.h"
-#include "textio/byte_stream.h"
+#include "text/byte_stream.h"
 
 namespace orb {
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "failure/failure.h"
+#include "files/file_name_rules.h"
 #include "host/atomic_file.h"
 #include "host/host_file.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
-#include "textio/failure.h"
-#include "textio/file_name_rules.h"
 
 namespace orb {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/failure_codes.h"
+#include "failure/failure_codes.h"
 
 namespace orb {
 

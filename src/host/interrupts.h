@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "textio/console.h"
-#include "textio/failure.h"
+#include "console/console.h"
+#include "failure/failure.h"
 
 namespace orb {
 
 // The console's colours are put back last (ConsoleDevice::resetColours).
 void installInterruptHandlers(ConsoleDevice& console);
 
-// endFailedRun (textio/failure.h), the end of a failed run, is each host's
+// endFailedRun (failure/failure.h), the end of a failed run, is each host's
 // too, beside the Ctrl-C handling; it removes the files registered here.
 
 // Registers a temporary file for removal on interrupt, however many there

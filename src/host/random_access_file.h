@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/byte_stream.h"
+#include "text/byte_stream.h"
 
 namespace orb {
 

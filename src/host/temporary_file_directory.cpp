@@ -1,7 +1,7 @@
 #include "host/temporary_file_directory.h"
 
+#include "files/temporary_file_rules.h"
 #include "host/interrupts.h"
-#include "textio/temporary_file_rules.h"
 
 namespace orb {
 namespace {

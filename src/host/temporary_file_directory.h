@@ -1,7 +1,7 @@
 #pragma once
 // The temporary files beside a replaced file, as the host makes them: their
 // names in a directory, the taking of a free one, and the sweep of those a
-// killed run left, by the rules of textio/temporary_file_rules.h.
+// killed run left, by the rules of files/temporary_file_rules.h.
 
 #include <functional>
 #include <string>

@@ -11,8 +11,8 @@
 
 #include "log/byte_masks.h"
 #include "log/force_inline.h"
-#include "textio/text.h"
-#include "textio/text_reader.h"
+#include "text/text.h"
+#include "text_streams/text_reader.h"
 
 namespace orb {
 

@@ -13,7 +13,7 @@
 #include "log/first_date.h"
 #include "log/line_window_cursor.h"
 #include "log/scan_records.h"
-#include "textio/text_reader.h"
+#include "text_streams/text_reader.h"
 
 namespace orb::scan {
 

@@ -11,7 +11,7 @@
 #include "log/force_inline.h"
 #include "log/scan_rules.h"
 #include "log/scan_tables.h"
-#include "textio/text.h"
+#include "text/text.h"
 
 namespace orb::scan {
 

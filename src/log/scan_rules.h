@@ -11,7 +11,7 @@
 #include "log/call_stats.h"
 #include "log/first_date.h"
 #include "log/force_inline.h"
-#include "textio/text.h"
+#include "text/text.h"
 
 namespace orb::scan {
 

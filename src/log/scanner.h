@@ -4,7 +4,7 @@
 // The rules themselves are in scan_rules.h.
 
 #include "log/call_stats.h"
-#include "textio/text_reader.h"
+#include "text_streams/text_reader.h"
 
 namespace orb {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "log/call_stats.h"
-#include "textio/byte_stream.h"
-#include "textio/text_reader.h"
+#include "text/byte_stream.h"
+#include "text_streams/text_reader.h"
 
 namespace orb {
 

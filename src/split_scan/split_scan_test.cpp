@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "call_stats_text.h"
+#include "failure/failure.h"
 #include "fuzz_checks.h"
 #include "memory_random_access.h"
 #include "program_runner.h"
 #include "test_util.h"
-#include "textio/failure.h"
 
 namespace orb {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bbs_directory.h"
-#include "textio/cp437.h"
+#include "text/cp437.h"
 
 namespace orb::end_to_end {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "display/bulletin_layout.h"
 #include "memory_streams.h"
-#include "textio/text_writer.h"
+#include "text_streams/text_writer.h"
 
 namespace orb::testing {
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "failure/failure.h"
+#include "files/file_name_rules.h"
+#include "files/interrupted_replacement.h"
 #include "memory_streams.h"
-#include "textio/failure.h"
-#include "textio/file_name_rules.h"
-#include "textio/interrupted_replacement.h"
 
 namespace orb::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/file_system.h"
+#include "files/file_system.h"
 
 namespace orb::testing {
 
@@ -22,7 +22,7 @@ class MemoryFileSystem : public FileSystem {
   // A file system that keeps no way back to a replaced file.
   bool keepsNoEarlier = false;
   // False: a rename fails on a name that exists, as on DOS. A replacement
-  // then lives on the "disk" under the names of textio/interrupted_replacement.h:
+  // then lives on the "disk" under the names of files/interrupted_replacement.h:
   // "ORBnnnnn.TMP" while written, the finished name once prepared, the
   // earlier file under the aside name; each is recovered before a replace.
   bool renamesOver = true;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "textio/byte_stream.h"
+#include "text/byte_stream.h"
 
 namespace orb::testing {
 

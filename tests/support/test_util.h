@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "memory_streams.h"
-#include "textio/byte_stream.h"
-#include "textio/console.h"
-#include "textio/text_reader.h"
+#include "text/byte_stream.h"
+#include "text_streams/text_reader.h"
 
 namespace orb::testing {
 
@@ -49,7 +49,7 @@ inline std::string withoutCr(std::string bytes) {
   return bytes;
 }
 
-// A failure ends the process (textio/failure.h): a test of one runs it in a
+// A failure ends the process (failure/failure.h): a test of one runs it in a
 // death test, which matches the report on standard error with this pattern
 // of `text` as it stands (every punctuation escaped, as both of GoogleTest's
 // regular expression flavours take it).

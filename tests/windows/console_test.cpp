@@ -3,7 +3,7 @@
 // gives a program a console only on a terminal, so CTest runs these through
 // on_a_terminal.sh; each test makes a screen buffer of its own.
 
-#include "textio/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "failure/failure.h"
+#include "files/interrupted_replacement.h"
 #include "host/dos/dos_files.h"
 #include "host/dos/dos_runtime.h"
 #include "host/dos/replacement_recovery.h"
@@ -11,8 +13,6 @@
 #include "host/host_path.h"
 #include "host/interrupts.h"
 #include "host/temporary_file_directory.h"
-#include "textio/failure.h"
-#include "textio/interrupted_replacement.h"
 
 namespace orb {
 
@@ -21,7 +21,7 @@ namespace orb {
 // takes its finished name, the earlier file the aside one, the new one its
 // place, and the earlier one then goes (or comes back, for a pair whose other
 // file failed). What a cut run left of these is put right first
-// (textio/interrupted_replacement.h).
+// (files/interrupted_replacement.h).
 struct AtomicFile::State {
   std::string target;
   std::string shownName;

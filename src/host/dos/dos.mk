@@ -12,7 +12,10 @@ DOS_CODE_BUDGET ?= 56000
 DOS_WRITER_HOLD_BYTES ?= 2048
 
 DOS_RULE_SOURCES := $(filter-out %_test.cpp, \
-  $(wildcard src/app/*.cpp src/config/*.cpp src/display/*.cpp src/log/*.cpp src/textio/*.cpp))
+  $(wildcard src/app/*.cpp src/config/*.cpp src/display/*.cpp src/log/*.cpp \
+  src/text/*.cpp src/failure/*.cpp src/files/*.cpp src/text_streams/*.cpp src/console/*.cpp))
+# DOS has one processor and no threads: the split scan is its one pass.
+DOS_RULE_SOURCES += src/split_scan/one_pass.cpp
 DOS_HOST_SOURCES := $(filter-out %_test.cpp, $(wildcard src/host/*.cpp $(DOS_HOST)/*.cpp))
 DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_HOST_SOURCES)) \
   $(DOS_BUILD)/obj/$(DOS_HOST)/start.o
@@ -20,7 +23,7 @@ DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_H
 # The code is made small, but the scan and the reader run for every byte of
 # the log: those are made fast.
 DOS_OPTIMIZE = -Os
-DOS_SPEED_SOURCES = src/log/scanner.cpp src/textio/text_reader.cpp
+DOS_SPEED_SOURCES = src/log/scanner.cpp src/text_streams/text_reader.cpp
 $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_SPEED_SOURCES)): DOS_OPTIMIZE = -O2
 
 # Real-mode code for a 386; no exceptions (a failure ends the run where it

@@ -8,9 +8,9 @@
 #include <exception>
 #include <new>
 
+#include "failure/failure.h"
 #include "host/dos/dos_calls.h"
 #include "host/interrupts.h"
-#include "textio/failure.h"
 
 extern "C" {
 // Filled by start.S.

@@ -15,7 +15,7 @@ struct HostFile::State {
 
 namespace {
 
-// Its LF-only runs are doubled (textio/line_ends.h), which the arena must hold too.
+// Its LF-only runs are doubled (text_streams/line_ends.h), which the arena must hold too.
 constexpr std::size_t kDosReadPiece = 2048;
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
+#include "console/interruption.h"
+#include "failure/failure.h"
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
-#include "textio/failure.h"
-#include "textio/interruption.h"
 
 namespace orb {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "files/interrupted_replacement.h"
 #include "host/dos/dos_files.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
-#include "textio/interrupted_replacement.h"
 
 namespace orb::dos {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Before a file is replaced on DOS: the display folder's lock, and what a cut
-// run left beside the target put right (textio/interrupted_replacement.h).
+// run left beside the target put right (files/interrupted_replacement.h).
 // DOS only.
 
 #include <string>

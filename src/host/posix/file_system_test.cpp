@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure.h"
 #include "host/host_file_system.h"
-#include "textio/failure.h"
 
 namespace orb {
 namespace {

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "failure/failure.h"
 #include "host/errors.h"
 #include "host/posix/drive_directories.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
-#include "textio/failure.h"
-#include "textio/text.h"
+#include "text/text.h"
 
 namespace orb {
 namespace {

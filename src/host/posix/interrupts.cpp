@@ -10,9 +10,9 @@
 #include <memory>
 #include <string_view>
 
+#include "console/interruption.h"
+#include "failure/failure.h"
 #include "host/posix/terminal.h"
-#include "textio/failure.h"
-#include "textio/interruption.h"
 
 namespace orb {
 namespace {

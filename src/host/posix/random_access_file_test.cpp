@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "failure/failure.h"
 #include "host/host_file_system.h"
-#include "textio/failure.h"
 
 namespace orb {
 namespace {

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <ctime>
 
+#include "files/temporary_file_rules.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
-#include "textio/temporary_file_rules.h"
 
 namespace orb {
 namespace {

@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "console/edited_bytes.h"
 #include "host/errors.h"
-#include "textio/cp437.h"
-#include "textio/line_editor.h"
+#include "text/cp437.h"
 
 namespace orb {
 namespace {
@@ -194,7 +194,7 @@ class TerminalKeyboard : public ByteSource {
  private:
   int descriptor_;
   TerminalBytes bytes_;
-  EditedLines lines_;
+  EditedByteLines lines_;
 };
 
 }  // namespace

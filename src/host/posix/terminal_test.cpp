@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "failure/failure.h"
 #include "terminal_runner.h"
-#include "textio/failure.h"
 
 namespace orb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "host/windows/wide_text.h"
 #include "host/windows/win32_path.h"
-#include "textio/cp437.h"
+#include "text/cp437.h"
 
 namespace orb {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure.h"
 #include "host/host_file_system.h"
 #include "host/windows/unique_handle.h"
 #include "test_util.h"
-#include "textio/cp437.h"
-#include "textio/failure.h"
+#include "text/cp437.h"
 
 namespace orb {
 namespace {

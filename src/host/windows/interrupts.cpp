@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/interruption.h"
+#include "failure/failure.h"
 #include "host/windows/console_device.h"
 #include "host/windows/win32_path.h"
-#include "textio/failure.h"
-#include "textio/interruption.h"
 
 namespace orb {
 namespace {

@@ -18,7 +18,7 @@
 #include "host/processors.h"
 #include "log/scanner.h"
 #include "split_scan/split_scan.h"
-#include "textio/text_reader.h"
+#include "text_streams/text_reader.h"
 
 namespace orb {
 namespace {

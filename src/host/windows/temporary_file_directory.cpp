@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
+#include "files/temporary_file_rules.h"
 #include "host/windows/unique_handle.h"
 #include "host/windows/wide_text.h"
 #include "host/windows/win32_path.h"
-#include "textio/temporary_file_rules.h"
 
 namespace orb {
 namespace {

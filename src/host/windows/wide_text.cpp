@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "textio/cp437.h"
+#include "text/cp437.h"
 
 namespace orb {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");

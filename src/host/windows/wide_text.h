@@ -8,7 +8,7 @@
 
 namespace orb {
 
-// utf16OfCp437 of textio/cp437.h, in the wide characters of the Win32 calls
+// utf16OfCp437 of text/cp437.h, in the wide characters of the Win32 calls
 // (16 bits on Windows).
 std::wstring wideOfCp437(std::string_view text);
 

@@ -1,0 +1,41 @@
+#include "failure/failure.h"
+
+#include <cstdio>
+
+#include "failure/failure_codes.h"
+#include "text/cp437.h"
+
+namespace orb {
+
+std::string printableName(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    // C0 and DEL: a terminal may act on them. Codes 128 to 159 are letters of
+    // code page 437; the console shows them as its screen can (see cp437.h).
+    if (isControlCode(code)) c = '?';
+  }
+  return shown;
+}
+
+void fail(int code, std::string_view operation, std::string_view name) {
+  std::string location(operation);
+  if (!name.empty()) {
+    location += ' ';
+    location += printableName(name);
+  }
+  endFailedRun(code, failureReport({code, location}));
+}
+
+std::string failureReport(const Failure& failure) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", failure.code);
+  return "Runtime error " + std::string(digits) + " at " + failure.location + ": " +
+         std::string(failureReason(failure.code)) + ".";
+}
+
+ReportStreams reportStreamsFor(bool outputIsTerminal, bool errorIsTerminal) {
+  return {true, !(outputIsTerminal && errorIsTerminal)};
+}
+
+}  // namespace orb

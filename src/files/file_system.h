@@ -1,0 +1,37 @@
+#pragma once
+// Where named files come from: the host's file system, or memory in tests.
+// Names are the program's own DOS names; mapping them is the host's business.
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "files/replacement.h"
+#include "text/byte_stream.h"
+
+namespace orb {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens an existing file; a failure ends the program by the failure rule.
+  virtual std::unique_ptr<ByteSource> openForReading(std::string_view name) = 0;
+  // A new file that takes the place of `name` only when committed; until then
+  // an earlier file of that name stays as it was. On every host alike: a name
+  // that is a symbolic link is replaced at the link's target, the link
+  // staying; the replaced file's attributes carry over (the mode bits on
+  // POSIX, the hidden, system and archive attributes on Windows); a read-only
+  // target fails with 5; stale temporary files beside it are removed first
+  // (files/temporary_file_rules.h). Where a rename replaces no file (DOS),
+  // what a cut run left is put right first under the folder's lock, and a
+  // lock another node's run holds fails with 5 (files/interrupted_replacement.h).
+  virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
+  // Puts prepared replacements in place together, all or none
+  // (publishInOrder); a host holds Ctrl-C back meanwhile. Returns what
+  // failed, for the caller to report.
+  [[nodiscard]] virtual StepFailure publishTogether(std::span<ByteSink* const> prepared) {
+    return publishInOrder(prepared);
+  }
+};
+
+}  // namespace orb

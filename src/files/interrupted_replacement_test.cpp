@@ -1,0 +1,177 @@
+#include "files/interrupted_replacement.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "files/replacement.h"
+#include "memory_file_system.h"
+
+namespace orb {
+namespace {
+
+using testing::MemoryFileSystem;
+using Files = std::map<std::string, std::string, std::less<>>;
+
+constexpr const char* kFirst = "MyStats.bbs";
+constexpr const char* kSecond = "MyStats.ans";
+
+TEST(InterruptedReplacementNames, AreShortDistinctAndFollowFromTheTargetAlone) {
+  const struct {
+    const char* target;
+    const char* finished;
+    const char* aside;
+  } cases[] = {
+      {"MYSTATS.BBS", "MYSTATS.$BB", "MYSTATS.~BB"},
+      {"MYSTATS.ANS", "MYSTATS.$AN", "MYSTATS.~AN"},
+      {"C:\\BBS\\DISPLAY\\S.ANS", "C:\\BBS\\DISPLAY\\S.$AN", "C:\\BBS\\DISPLAY\\S.~AN"},
+      {"C:\\BBS.1\\STATS", "C:\\BBS.1\\STATS.$", "C:\\BBS.1\\STATS.~"},
+      {"A.B", "A.$B", "A.~B"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(finishedNameOf(c.target), c.finished) << c.target;
+    EXPECT_EQ(asideNameOf(c.target), c.aside) << c.target;
+  }
+}
+
+// The pair's run as the display files make it: each file written in two
+// pieces and prepared, then both put in place.
+void replacePair(MemoryFileSystem& files) {
+  const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
+  first->write("new");
+  first->write(" 1");
+  first->prepare();
+  const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+  second->write("new");
+  second->write(" 2");
+  second->prepare();
+  ByteSink* const pair[] = {first.get(), second.get()};
+  EXPECT_FALSE(files.publishTogether(pair));
+}
+
+// Where `target` has its bulletin on the disk: its own name, else the
+// finished or the aside file; nothing when none of them is complete.
+std::optional<std::string> bulletinOf(const Files& files, const std::string& target,
+                                      const std::string& number) {
+  for (const std::string& name : {target, finishedNameOf(target), asideNameOf(target)}) {
+    const auto found = files.find(name);
+    if (found != files.end() &&
+        (found->second == "old " + number || found->second == "new " + number)) {
+      return found->second;
+    }
+  }
+  return std::nullopt;
+}
+
+// A run cut after each change it makes to the disk (power gone, or killed),
+// then the next run: at every cut each target's bulletin is on the disk, the
+// next run's recovery puts it under the target's name, and that run leaves
+// the pair all new with nothing beside it.
+TEST(InterruptedReplacement, ACutAfterEveryStepIsRecoveredByTheNextRun) {
+  const struct {
+    const char* what;
+    bool firstExists;
+  } starts[] = {{"both replaced", true}, {"first new", false}};
+  for (const auto& start : starts) {
+    Files before;
+    if (start.firstExists) before[kFirst] = "old 1";
+    before[kSecond] = "old 2";
+    MemoryFileSystem cut;
+    cut.renamesOver = false;
+    cut.files = before;
+    cut.recordChanges = true;
+    replacePair(cut);
+    ASSERT_GE(cut.changes.size(), 12u) << start.what;
+    EXPECT_EQ(cut.changes.back(), (Files{{kFirst, "new 1"}, {kSecond, "new 2"}})) << start.what;
+    cut.changes.insert(cut.changes.begin(), before);
+    for (std::size_t step = 0; step < cut.changes.size(); ++step) {
+      const std::string at = std::string(start.what) + ", cut after change " + std::to_string(step);
+      const Files& left = cut.changes[step];
+      if (start.firstExists) {
+        EXPECT_TRUE(bulletinOf(left, kFirst, "1")) << at;
+      }
+      EXPECT_TRUE(bulletinOf(left, kSecond, "2")) << at;
+      MemoryFileSystem next;
+      next.renamesOver = false;
+      next.files = left;
+      next.temporariesMade = 100;  // the next run's names are its own
+      {
+        const std::unique_ptr<ByteSink> first = next.createReplacement(kFirst);
+        const std::unique_ptr<ByteSink> second = next.createReplacement(kSecond);
+        // Recovered: the target's own name holds a bulletin, old or new.
+        if (start.firstExists || left.contains(kFirst)) {
+          EXPECT_EQ(next.files[kFirst], *bulletinOf(left, kFirst, "1")) << at;
+        }
+        EXPECT_EQ(next.files[kSecond], *bulletinOf(left, kSecond, "2")) << at;
+        EXPECT_EQ(next.files.size(), (next.files.contains(kFirst) ? 4u : 3u)) << at;
+      }
+      replacePair(next);
+      EXPECT_EQ(next.files, (Files{{kFirst, "new 1"}, {kSecond, "new 2"}})) << at;
+    }
+  }
+}
+
+// Files as a cut run left them: the recovery's cases one by one.
+TEST(InterruptedReplacement, PutsABulletinBackUnderTheTarget) {
+  const std::string finished = finishedNameOf(kFirst);
+  const std::string aside = asideNameOf(kFirst);
+  const struct {
+    const char* what;
+    Files left;
+    Files recovered;
+  } cases[] = {
+      {"finished file, no target", {{finished, "new"}, {aside, "old"}}, {{kFirst, "new"}}},
+      {"aside file, no target", {{aside, "old"}, {"ORB00007.TMP", "ne"}}, {{kFirst, "old"}}},
+      {"target kept, leftovers go", {{kFirst, "old"}, {finished, "new"}}, {{kFirst, "old"}}},
+      {"new target, aside goes", {{kFirst, "new"}, {aside, "old"}}, {{kFirst, "new"}}},
+      {"nothing at all", {}, {}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.renamesOver = false;
+    files.files = c.left;
+    {
+      const std::unique_ptr<ByteSink> replacement = files.createReplacement(kFirst);
+      Files expected = c.recovered;
+      expected["ORB00001.TMP"];
+      EXPECT_EQ(files.files, expected) << c.what;
+    }
+    EXPECT_EQ(files.files, c.recovered) << c.what;
+  }
+}
+
+// A run on another node holds the display folder's lock: it is replacing the
+// pair now, and what it has left beside the files is its own.
+TEST(InterruptedReplacement, ALockHeldElsewhereTouchesNothing) {
+  const Files left{{kFirst, "old 1"},
+                   {kSecond, "old 2"},
+                   {finishedNameOf(kFirst), "new 1"},
+                   {"ORB00009.TMP", "new"}};
+  MemoryFileSystem files;
+  files.renamesOver = false;
+  files.lockHeldElsewhere = true;
+  files.files = left;
+  EXPECT_EXIT(files.createReplacement(kFirst), ::testing::ExitedWithCode(5),
+              "create MyStats\\.bbs");
+  class Recovery : public InterruptedReplacementQuestions {
+   public:
+    Lock holdDirectoryLock() override { return Lock::kHeldElsewhere; }
+    bool exists(const std::string&) override { return touched(); }
+    bool rename(const std::string&, const std::string&) override { return touched(); }
+    void remove(const std::string&) override { touched(); }
+    std::vector<std::string> unfinishedTemporaries() override { return {"ORB00009.TMP"}; }
+    bool asked = false;
+
+   private:
+    bool touched() { return asked = true; }
+  } recovery;
+  EXPECT_FALSE(recoverInterruptedReplacement(recovery, kFirst));
+  EXPECT_FALSE(recovery.asked);
+  EXPECT_EQ(files.files, left);
+}
+
+}  // namespace
+}  // namespace orb
