@@ -32,7 +32,7 @@ $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_SPEED_SOURCES)): DOS_OPTIMIZE = -O2
 # none of it).
 DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 $(DOS_OPTIMIZE) $(DOS_LTO) -g -ffreestanding -fno-exceptions -fno-rtti \
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector \
-  -fno-threadsafe-statics -mregparm=3 -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
+  -fno-threadsafe-statics -mregparm=3 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
   -Wall -Wextra -Wpedantic -Isrc -DORB_PORTABLE \
   -DORB_DOS_ARENA_BYTES=$(DOS_ARENA_BYTES) -DORB_WRITER_HOLD_BYTES=$(DOS_WRITER_HOLD_BYTES) \
   $(DOS_EXTRA_FLAGS)
@@ -40,7 +40,7 @@ DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 $(DOS_OPTIMIZE) $(DOS_LTO) -g -ffrees
 # compiler itself calls, which it must find after the optimisation.
 DOS_LTO = -flto
 $(DOS_BUILD)/obj/$(DOS_HOST)/library.o: DOS_LTO = -fno-lto
-DOS_LDFLAGS = -m16 -march=i386 -Os -flto -g -mregparm=3 -nostdlib -static -Wl,--build-id=none \
+DOS_LDFLAGS = -m16 -march=i386 -Os -flto -g -mregparm=3 -mpreferred-stack-boundary=2 -nostdlib -static -Wl,--build-id=none \
   -Wl,--gc-sections,--no-check-sections,-T,$(DOS_HOST)/orbstats.ld
 
 # The flags of the last build, so that a change of them (the arena, -Werror)

@@ -3,7 +3,6 @@
 // called from this 16-bit program. No <cstring> here: its C++ overloads of
 // memchr are not what the linker looks for.
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -167,64 +166,8 @@ void* memchr(const void* in, int value, std::size_t count) {
   if (count == 0) return nullptr;
   const void* p = in;
   bool found = false;
-  asm("addr32 repne scasb" : "=@ccz"(found), "+D"(p), "+c"(count) : "a"(value), "m"(*(const char(*)[])in));
+  asm("addr32 repne scasb" : "=@ccz"(found), "+D"(p), "+c"(count) : "a"(value) : "memory");
   return found ? static_cast<unsigned char*>(const_cast<void*>(p)) - 1 : nullptr;
-}
-
-// Only what the program formats: %d with an optional 0 flag and width, %s, %%.
-int vsnprintf(char* out, std::size_t size, const char* format, va_list arguments) {
-  std::size_t length = 0;
-  auto put = [&](char c) {
-    if (length + 1 < size) out[length] = c;
-    ++length;
-  };
-  for (const char* f = format; *f != '\0'; ++f) {
-    if (*f != '%') {
-      put(*f);
-      continue;
-    }
-    ++f;
-    const bool zeros = *f == '0';
-    if (zeros) ++f;
-    int width = 0;
-    while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
-    if (*f == 'd') {
-      const int value = va_arg(arguments, int);
-      unsigned magnitude =
-          value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-      char digits[12];
-      int count = 0;
-      do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
-      const int shown = count + (value < 0 ? 1 : 0);
-      if (!zeros) {
-        for (int pad = shown; pad < width; ++pad) put(' ');
-      }
-      if (value < 0) put('-');
-      if (zeros) {
-        for (int pad = shown; pad < width; ++pad) put('0');
-      }
-      while (count > 0) put(digits[--count]);
-    } else if (*f == 's') {
-      for (const char* s = va_arg(arguments, const char*); *s != '\0'; ++s) put(*s);
-    } else if (*f == '%') {
-      put('%');
-    } else {
-      break;
-    }
-  }
-  if (size > 0) out[length < size ? length : size - 1] = '\0';
-  return static_cast<int>(length);
-}
-
-int snprintf(char* out, std::size_t size, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  const int length = vsnprintf(out, size, format, arguments);
-  va_end(arguments);
-  return length;
 }
 
 }  // extern "C"
