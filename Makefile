@@ -89,6 +89,10 @@ package:
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	@ls $(PACKAGE_BUILD)/*.deb
 
+# The A/B benchmark of bench/run.sh: this tree against BENCH_BASE, a git
+# revision (default: the one before the per-buffer scan loop), or against
+# ORBSTATS_BENCH_PROGRAM, a program built elsewhere; BENCH_SMOKE=1 runs it
+# once on small logs. RUNS, BENCH_SIZE and BENCH_PROFILE_SIZE reach it too.
 bench:
 	bash bench/run.sh
 
@@ -132,7 +136,7 @@ lint:
 	@echo "make lint: clean"
 
 clean:
-	rm -rf build build-asan build-tsan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
+	rm -rf build build-asan build-tsan build-release build-bench-base build-fuzz build-werror-gcc build-werror-clang build-portable \
 	  build-package build-package-arm64 build-package-armhf build-lint build-lint-windows
 
 # Windows: OrbStats.exe cross-built with mingw-w64 (Debian's

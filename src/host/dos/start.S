@@ -112,8 +112,9 @@ onCriticalError:
         mov     $2, %al
         iret
 
-/* INT 23h: Ctrl-C seen by DOS during one of its calls. With Ctrl-C held
-   back it is noted and the call goes on; otherwise dosBreakEnd ends the run. */
+/* INT 23h: Ctrl-C seen by DOS during one of its calls, handed to dosOnBreak
+   (interrupts.cpp): with Ctrl-C held back it is noted and the call goes on;
+   otherwise the run ends there. */
         .globl  onDosBreak
 onDosBreak:
         push    %ds
