@@ -61,7 +61,7 @@ struct Call {
   std::string name;
   int number = 0;
   std::string line;
-  bool findsTheLock = false;  // a listing that maps the display folder's lock
+  bool findsTheLock = false;  // a listing that maps the display folder for its lock
 };
 
 // A run with unnamed temporary files, or with named ones from the start: the
@@ -129,16 +129,22 @@ class FaultInjection : public FaultBbs {
     std::map<std::string, int> numbers;
     std::vector<Call> calls;
     const std::regex currentDirectory("AT_FDCWD<[^>]*>");
-    bool lockFound = false;
+    // The display folder is mapped for its lock, and again for the sweep of
+    // what earlier runs left, which lists it: the listings up to there.
+    bool lockFound = false, swept = false;
     for (const std::string& line : lines) {
+      const bool displayListed = line.find("\"" + display() + "\"") != std::string::npos &&
+                                 line.find("O_DIRECTORY") != std::string::npos;
       lockFound = lockFound || line.find("ORBSTATS.LCK") != std::string::npos;
+      const bool mapsTheFolder =
+          !swept && !displayListed && line.find("O_DIRECTORY") != std::string::npos;
+      swept = swept || (lockFound && displayListed);
       const std::string name = line.substr(0, line.find('('));
       if (std::find(kCalls.begin(), kCalls.end(), name) == kCalls.end()) continue;
       const int number = ++numbers[name];
       const std::string plain = std::regex_replace(line, currentDirectory, "AT_FDCWD");
       if (plain.find(root_ + "/") == std::string::npos) continue;
-      calls.push_back({name, number, plain,
-                       !lockFound && plain.find("O_DIRECTORY") != std::string::npos});
+      calls.push_back({name, number, plain, mapsTheFolder});
     }
     return calls;
   }
@@ -280,14 +286,15 @@ TEST_F(FaultInjection, EveryCallOfTheReadAndWritePathsFailingInTurn) {
 // reported with its own error, not as a missing path.
 TEST_F(FaultInjection, AFailedListingIsReportedWithItsError) {
   const std::vector<std::string> lines = trace({"-e", "trace=openat"});
-  int number = 0, listing = 0;
-  bool locked = false;  // the display folder's lock is found before the log
+  // The last listing of the BBS directory before the log opens is the log's
+  // own (the display folder's lock maps that directory before it).
+  int number = 0, listing = 0, lastListing = 0;
   for (const std::string& line : lines) {
     ++number;
-    locked = locked || line.find("ORBSTATS.LCK") != std::string::npos;
-    if (locked && line.find("\"" + bbs() + "\"") != std::string::npos && listing == 0) {
-      listing = number;
-    }
+    if (line.find("\"" + bbs() + "\"") != std::string::npos) lastListing = number;
+    const bool log = line.find("callers.log") != std::string::npos ||
+                     line.find("CALLERS.LOG") != std::string::npos;
+    if (log && listing == 0) listing = lastListing;
   }
   ASSERT_GT(listing, 0);
   const ProgramRun result =

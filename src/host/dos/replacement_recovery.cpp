@@ -29,13 +29,6 @@ class DosRecovery : public InterruptedReplacementQuestions {
 
 }  // namespace
 
-std::string inDirectory(const std::string& directory, std::string_view name) {
-  std::string path = directory == "." ? std::string() : directory;
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  path += name;
-  return path;
-}
-
 int renameFile(const std::string& from, const std::string& to) noexcept {
   Registers r;
   r.ax = 0x5600;

@@ -16,7 +16,4 @@ namespace orb::dos {
 // 0 when renamed, else DOS's error; DOS renames over no file.
 int renameFile(const std::string& from, const std::string& to) noexcept;
 
-// The name `name` in `directory` as DOS spells it ("." for the current one).
-std::string inDirectory(const std::string& directory, std::string_view name);
-
 }  // namespace orb::dos

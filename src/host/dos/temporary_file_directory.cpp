@@ -1,8 +1,8 @@
 #include "host/temporary_file_directory.h"
 
-#include "host/dos/dos_files.h"
-#include "host/dos/replacement_recovery.h"
+#include "files/dos_paths.h"
 #include "files/temporary_file_rules.h"
+#include "host/dos/dos_files.h"
 
 namespace orb {
 namespace {
@@ -29,7 +29,7 @@ class DirectoryAnswers : public TemporaryFileQuestions {
     dos::Registers r;
     r.ax = 0x4e00;
     r.cx = 0;  // plain files only
-    const std::string pattern = dos::inDirectory(directory_, "*.*");
+    const std::string pattern = dosPathIn(directory_, "*.*");
     for (bool more = dos::callWithName(r, pattern); more; more = dos::callDos(r)) {
       names.emplace_back(found + 30);
       r = dos::Registers{};
@@ -41,7 +41,7 @@ class DirectoryAnswers : public TemporaryFileQuestions {
   bool processRunning(std::uint64_t) override { return true; }
   std::uint64_t ownProcess() override { return 0; }
   void remove(const std::string& name) override {
-    dos::removeFile(dos::inDirectory(directory_, name));
+    dos::removeFile(dosPathIn(directory_, name));
   }
 
  private:
@@ -51,7 +51,7 @@ class DirectoryAnswers : public TemporaryFileQuestions {
 }  // namespace
 
 std::string temporaryFileIn(const std::string& directory, unsigned attempt) {
-  return dos::inDirectory(directory, shortTemporaryFileName(firstNumber() + attempt));
+  return dosPathIn(directory, shortTemporaryFileName(firstNumber() + attempt));
 }
 
 void removeStaleTemporaryFiles(const std::string&) {}
