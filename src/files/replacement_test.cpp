@@ -52,14 +52,14 @@ TEST(PublishInOrder, ThePairIsAllOldOrAllNew) {
     if (c.firstFails) files.failingPublish[kFirst] = *c.firstFails;
     if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
     files.keepsNoEarlier = c.keepsNoEarlier;
-    const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
-    const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+    const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+    const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
     first->write("new 1");
     second->write("new 2");
     first->prepare();
     second->prepare();
     if (c.secondReadOnly) files.readOnly.insert(kSecond);
-    ByteSink* const pair[] = {first.get(), second.get()};
+    Replacement* const pair[] = {first.get(), second.get()};
     const StepFailure failed = files.publishTogether(pair);
     EXPECT_EQ(failed.code, c.code) << c.what;
     if (c.code != 0) {
@@ -79,7 +79,7 @@ TEST(PublishInOrder, ThePairIsAllOldOrAllNew) {
 TEST(PublishOne, AReadOnlyTargetFailsWith5BeforeAnythingMoves) {
   MemoryFileSystem files;
   files.files[kFirst] = "old";
-  const std::unique_ptr<ByteSink> file = files.createReplacement(kFirst);
+  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
   file->write("new");
   file->prepare();
   files.readOnly.insert(kFirst);
@@ -114,13 +114,13 @@ TEST(PublishInOrder, WithoutARenameOverAnEarlierFile) {
     if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
     if (c.secondAsideFails) files.failingAside[kSecond] = *c.secondAsideFails;
     {
-      const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
-      const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+      const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+      const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
       first->write("new 1");
       second->write("new 2");
       first->prepare();
       second->prepare();
-      ByteSink* const pair[] = {first.get(), second.get()};
+      Replacement* const pair[] = {first.get(), second.get()};
       EXPECT_EQ(files.publishTogether(pair).code, c.code) << c.what;
     }
     // Once the run's files are gone, nothing of theirs stays beside the pair.
@@ -135,7 +135,7 @@ TEST(Commit, WithoutARenameOverAnEarlierFileLeavesNoFileAside) {
   MemoryFileSystem files;
   files.renamesOver = false;
   files.files[kFirst] = "old";
-  const std::unique_ptr<ByteSink> file = files.createReplacement(kFirst);
+  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
   file->write("new");
   file->commit();
   EXPECT_EQ(files.files.size(), 1u);
