@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "memory_file_system.h"
+#include "test_util.h"
 
 namespace orb {
 namespace {
@@ -140,6 +141,67 @@ TEST(Commit, WithoutARenameOverAnEarlierFileLeavesNoFileAside) {
   file->commit();
   EXPECT_EQ(files.files.size(), 1u);
   EXPECT_EQ(files.files[kFirst], "new");
+}
+
+// A disk that takes the writes as whole but holds them short or changed, as
+// a full one under DOSBox does: the read back finds it before anything
+// moves, and once the run's files are gone only the old pair is left.
+TEST(ProveWritten, AFileTheDiskHoldsOtherThanWrittenIs101WithTheOldPairKept) {
+  const struct {
+    const char* what;
+    bool renamesOver;
+    std::optional<std::size_t> heldBytes;
+    bool changed;
+  } cases[] = {
+      {"held short", true, 5, false},
+      {"held empty", true, 0, false},
+      {"a byte changed", true, {}, true},
+      {"held short, no rename over a file", false, 5, false},
+      {"a byte changed, no rename over a file", false, {}, true},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.renamesOver = c.renamesOver;
+    files.readPiece = 4;  // the comparison runs over pieces
+    files.files[kFirst] = "old 1";
+    files.files[kSecond] = "old 2";
+    if (c.heldBytes) files.storesShort[kSecond] = *c.heldBytes;
+    if (c.changed) files.storesChanged.insert(kSecond);
+    {
+      const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+      const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
+      first->write("new 1");
+      second->write("the new second ");
+      second->write("file");
+      EXPECT_FALSE(proveWritten(*first)) << c.what;
+      const StepFailure failed = proveWritten(*second);
+      EXPECT_EQ(failed.code, 101) << c.what;
+      EXPECT_EQ(failed.operation, "write") << c.what;
+      EXPECT_EQ(failed.name, kSecond) << c.what;
+    }
+    const std::map<std::string, std::string, std::less<>> oldPair = {{kFirst, "old 1"},
+                                                                     {kSecond, "old 2"}};
+    EXPECT_EQ(files.files, oldPair) << c.what;
+  }
+}
+
+TEST(Prepare, AFileReadBackShortEndsTheRunWith101) {
+  MemoryFileSystem files;
+  files.storesShort[kFirst] = 2;
+  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
+  file->write("new");
+  EXPECT_FAILS_WITH(file->prepare(), 101, "Runtime error 101 at write MyStats.bbs: disk write error.");
+}
+
+TEST(BeginReplacement, AReadOnlyTargetFailsWith5AtCreate) {
+  for (const bool renamesOver : {true, false}) {
+    MemoryFileSystem files;
+    files.renamesOver = renamesOver;
+    files.files[kFirst] = "old";
+    files.readOnly.insert(kFirst);
+    EXPECT_FAILS_WITH(files.createReplacement(kFirst), 5,
+                      "Runtime error 005 at create MyStats.bbs: file access denied.");
+  }
 }
 
 }  // namespace
