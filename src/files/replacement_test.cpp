@@ -190,7 +190,8 @@ TEST(Prepare, AFileReadBackShortEndsTheRunWith101) {
   files.storesShort[kFirst] = 2;
   const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
   file->write("new");
-  EXPECT_FAILS_WITH(file->prepare(), 101, "Runtime error 101 at write MyStats.bbs: disk write error.");
+  EXPECT_FAILS_WITH(file->prepare(), 101,
+                    "Runtime error 101 at write MyStats.bbs: disk write error.");
 }
 
 TEST(BeginReplacement, AReadOnlyTargetFailsWith5AtCreate) {
