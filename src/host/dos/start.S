@@ -59,11 +59,10 @@ _start:
         movl    $__stack_top, %esp
         xorl    %ebp, %ebp
         calll   dosPrepare
-        pushl   $dosArgv
-        pushl   dosArgc
+        movl    dosArgc, %eax           /* arguments in registers: -mregparm=3 */
+        movl    $dosArgv, %edx
         calll   main
-        pushl   %eax
-        calll   dosExit
+        calll   dosExit                 /* main's result still in EAX */
 
 not386:
         push    %cs
