@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_stream.h"
+#include "files/step_failure.h"
 
 namespace orb {
 

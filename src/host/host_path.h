@@ -22,8 +22,9 @@ std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDire
 // letter case: a file that the program names and makes itself (a lock).
 std::string hostPathOfOwnFile(std::string_view dosName);
 
-// The directory part of a host path, "." when it has none. On Windows
-// "C:\x" lies in "C:\", "\x" in "\" and "C:name" in "C:".
+// The directory part of a host path, "." when it has none. On Windows and
+// DOS it is dosDirectoryOf's (files/dos_paths.h): "C:\x" lies in "C:\", "\x"
+// in "\" and "C:name" in "C:".
 std::string hostDirectoryOf(const std::string& hostPath);
 
 }  // namespace orb

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_stream.h"
+#include "files/step_failure.h"
 
 namespace orb::dos {
 
