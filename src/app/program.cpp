@@ -28,8 +28,8 @@ void runStatistics(Console& console, FileSystem& files, int processors) {
   // One run at a time in the display folder, from before the log is read
   // until the pair is in place (given up last, after the files' own ends):
   // the run that starts last shows the newest log.
-  const FolderLock lock = holdFolderLock(files, folderLockOf(displayFileName(config, ".bbs").view()),
-                                   [&] { showLockWait(console); });
+  const FolderLock lock = holdFolderLock(
+      files, folderLockOf(displayFileName(config, ".bbs").view()), [&] { showLockWait(console); });
   TextReader callersLog;
   callersLog.openForReading(files, callersLogName(config));
   showRunBanner(console);

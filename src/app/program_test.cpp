@@ -157,8 +157,7 @@ TEST(Program, ARunWaitsForTheDisplayFolderBeforeItReadsTheLog) {
       MemoryFileSystem::pause(milliseconds);
       if (otherHolderPauses == 0 && !logged) {
         logged = true;
-        files["C:\\BBS\\mwork\\callers.log"] +=
-            "*\r\n     01/03/99 14:45  9600    2 Ann\r\n";
+        files["C:\\BBS\\mwork\\callers.log"] += "*\r\n     01/03/99 14:45  9600    2 Ann\r\n";
       }
     }
     bool logged = false;
@@ -171,8 +170,8 @@ TEST(Program, ARunWaitsForTheDisplayFolderBeforeItReadsTheLog) {
   testing::MemoryConsole console("", true);
   runOrbStats("r", console.console, files, 1);
   const std::string wait = "Waiting for another run of OrbStats to finish . . . \r\n";
-  EXPECT_EQ(console.shown(), kStartUp + wait +
-                                 runScreen(true, "01/02/99  to  01/03/99").substr(kStartUp.size()));
+  EXPECT_EQ(console.shown(),
+            kStartUp + wait + runScreen(true, "01/02/99  to  01/03/99").substr(kStartUp.size()));
   EXPECT_NE(files.files["C:\\BBS\\display\\MyStats.bbs"].find("Total  :     2"), std::string::npos);
   EXPECT_FALSE(files.files.contains(lock));
   EXPECT_EQ(files.files.size(), 4u);

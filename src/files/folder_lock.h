@@ -33,7 +33,8 @@ std::string folderLockOf(std::string_view fileInFolder);
 class FolderLock {
  public:
   FolderLock() = default;
-  FolderLock(FileSystem& files, std::string lockFile) : files_(&files), lockFile_(std::move(lockFile)) {}
+  FolderLock(FileSystem& files, std::string lockFile)
+      : files_(&files), lockFile_(std::move(lockFile)) {}
   ~FolderLock() { release(); }
   FolderLock(FolderLock&& other) noexcept
       : files_(std::exchange(other.files_, nullptr)), lockFile_(std::move(other.lockFile_)) {}

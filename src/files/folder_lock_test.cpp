@@ -109,8 +109,9 @@ TEST(FolderLock, PastTheWaitTheRunEndsWithFiveNamingTheLock) {
   files.otherHolder = kLock;
   files.otherHolderPauses = MemoryFileSystem::kForGood;
   int said = 0;
-  EXPECT_FAILS_WITH((void)holdFolderLock(files, kLock, [&] { ++said; }), 5,
-                    "Runtime error 005 at lock C:\\BBS\\DISPLAY\\ORBSTATS.LCK: file access denied.");
+  EXPECT_FAILS_WITH(
+      (void)holdFolderLock(files, kLock, [&] { ++said; }), 5,
+      "Runtime error 005 at lock C:\\BBS\\DISPLAY\\ORBSTATS.LCK: file access denied.");
   // Just short of the wait, the lock still comes in time.
   files.otherHolderPauses =
       static_cast<unsigned>(kFolderLockWaitMilliseconds / kFolderLockRetryMilliseconds);
@@ -135,8 +136,9 @@ TEST(FolderLock, ALockNotMadeIsGoneWithoutAndOneRefusedEndsTheRun) {
    public:
     LockTry tryLock(std::string_view) override { return LockTry::kRefused; }
   } refusing;
-  EXPECT_FAILS_WITH((void)holdFolderLock(refusing, kLock, [] {}), 5,
-                    "Runtime error 005 at lock C:\\BBS\\DISPLAY\\ORBSTATS.LCK: file access denied.");
+  EXPECT_FAILS_WITH(
+      (void)holdFolderLock(refusing, kLock, [] {}), 5,
+      "Runtime error 005 at lock C:\\BBS\\DISPLAY\\ORBSTATS.LCK: file access denied.");
 }
 
 }  // namespace

@@ -192,13 +192,25 @@ TEST(InterruptedReplacement, ALeftoverThatStaysFailsTheCreate) {
     int code;
     Files after;
   } cases[] = {
-      {"finished file stays, the aside one back", {{finished, "new"}, {aside, "old"}},
-       {{finished, 150}}, 150, {{kFirst, "old"}, {finished, "new"}}},
-      {"a leftover beside the target", {{kFirst, "new"}, {aside, "old"}}, {{aside, 5}}, 5,
+      {"finished file stays, the aside one back",
+       {{finished, "new"}, {aside, "old"}},
+       {{finished, 150}},
+       150,
+       {{kFirst, "old"}, {finished, "new"}}},
+      {"a leftover beside the target",
+       {{kFirst, "new"}, {aside, "old"}},
+       {{aside, 5}},
+       5,
        {{kFirst, "new"}, {aside, "old"}}},
-      {"neither moves", {{finished, "new"}, {aside, "old"}}, {{finished, 5}, {aside, 150}}, 150,
+      {"neither moves",
+       {{finished, "new"}, {aside, "old"}},
+       {{finished, 5}, {aside, 150}},
+       150,
        {{finished, "new"}, {aside, "old"}}},
-      {"the finished file refused, no aside one", {{finished, "new"}}, {{finished, 5}}, 5,
+      {"the finished file refused, no aside one",
+       {{finished, "new"}},
+       {{finished, 5}},
+       5,
        {{finished, "new"}}},
   };
   for (const auto& c : cases) {

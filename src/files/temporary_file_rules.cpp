@@ -45,7 +45,9 @@ std::string shortTemporaryFileName(unsigned number) {
 
 bool isShortTemporaryFileName(std::string_view name) {
   if (name.size() != 12) return false;
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
   for (std::size_t at = 0; at < name.size(); ++at) {
     const char c = upper(name[at]);
     const bool digit = at >= 3 && at < 8;

@@ -39,7 +39,6 @@ std::uint32_t ticksSinceMidnight() {
   return ticks;
 }
 
-
 }  // namespace
 
 // Only SHARE (or a network) refuses an open that another node's run holds

@@ -1,8 +1,8 @@
 #include "host/dos/replacement_recovery.h"
 
+#include "files/interrupted_replacement.h"
 #include "host/dos/dos_files.h"
 #include "host/errors.h"
-#include "files/interrupted_replacement.h"
 
 namespace orb::dos {
 namespace {

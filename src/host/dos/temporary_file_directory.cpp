@@ -40,9 +40,7 @@ class DirectoryAnswers : public TemporaryFileQuestions {
   std::optional<std::int64_t> ageOfPlainFile(const std::string&) override { return std::nullopt; }
   bool processRunning(std::uint64_t) override { return true; }
   std::uint64_t ownProcess() override { return 0; }
-  void remove(const std::string& name) override {
-    dos::removeFile(dosPathIn(directory_, name));
-  }
+  void remove(const std::string& name) override { dos::removeFile(dosPathIn(directory_, name)); }
 
  private:
   std::string directory_;

@@ -67,8 +67,7 @@ LockTry tryHostLock(const std::string& hostPath) {
       // user may not open, or a link in its place, is refused.
       const bool there = error == EACCES || error == ELOOP || error == EPERM;
       struct stat info {};
-      return there && ::lstat(hostPath.c_str(), &info) == 0 ? LockTry::kRefused
-                                                             : LockTry::kNotMade;
+      return there && ::lstat(hostPath.c_str(), &info) == 0 ? LockTry::kRefused : LockTry::kNotMade;
     }
     struct stat opened {};
     if (::fstat(descriptor.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
