@@ -1,6 +1,7 @@
 #include "host/host_file_system.h"
 
 #include <memory>
+#include <string>
 
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
@@ -21,6 +22,11 @@ class HostFileSystem : public FileSystem {
 
   std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {
     if (noHostTakes(name)) fail(kPathNotFound, "create", name);
+    // Before the host is asked, so that nothing is written beside the name.
+    if (hostNamesAreDosNames()) {
+      if (const std::string why = whyDosCannotHold(name); !why.empty())
+        fail(kPathNotFound, "create", std::string(name) + " (" + why + ")");
+    }
     return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
   }
 

@@ -16,4 +16,8 @@ std::string hostDirectoryOf(const std::string& hostPath) {
   return hostPath.substr(0, root ? separator + 1 : separator);
 }
 
+bool hostNamesAreDosNames() {
+  return true;
+}
+
 }  // namespace orb
