@@ -1,7 +1,5 @@
 #include "files/file_name_rules.h"
 
-#include <array>
-
 #include "text/text.h"
 
 namespace orb {
@@ -16,19 +14,20 @@ bool noHostTakes(std::string_view dosName) {
   return false;
 }
 
-std::string whyDosCannotHold(std::string_view dosName) {
+std::string_view whyDosCannotHold(std::string_view dosName) {
   const std::size_t separator = dosName.find_last_of("\\/:");
   const std::string_view file =
       separator == std::string_view::npos ? dosName : dosName.substr(separator + 1);
   const std::size_t dot = file.find('.');
   if (dot != std::string_view::npos && file.find('.', dot + 1) != std::string_view::npos)
     return "a DOS name has one extension";
-  std::string base(file.substr(0, dot));
-  for (char& c : base) c = upperCase(c);
-  constexpr std::array<std::string_view, 11> kDevices = {
-      "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
-  for (const std::string_view device : kDevices) {
-    if (base == device) return base + " is a DOS device";
+  const std::string_view base = file.substr(0, dot);
+  for (const std::string_view device :
+       {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"}) {
+    if (base.size() != device.size()) continue;
+    std::size_t at = 0;
+    while (at < base.size() && upperCase(base[at]) == device[at]) ++at;
+    if (at == base.size()) return "the name of a DOS device";
   }
   return {};
 }

@@ -3,7 +3,6 @@
 // them alike, with 3 (path not found), before the name is looked up.
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace orb {
@@ -22,6 +21,6 @@ bool noHostTakes(std::string_view dosName);
 // device's (CON, PRN, AUX, NUL, COM1 to COM4, LPT1 to LPT3, in either case):
 // DOS would write to the device. A base longer than 8 characters DOS cuts
 // itself, as the BBS does when it looks the file up, so that is no reason.
-std::string whyDosCannotHold(std::string_view dosName);
+std::string_view whyDosCannotHold(std::string_view dosName);
 
 }  // namespace orb

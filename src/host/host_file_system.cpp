@@ -24,8 +24,11 @@ class HostFileSystem : public FileSystem {
     if (noHostTakes(name)) fail(kPathNotFound, "create", name);
     // Before the host is asked, so that nothing is written beside the name.
     if (hostNamesAreDosNames()) {
-      if (const std::string why = whyDosCannotHold(name); !why.empty())
-        fail(kPathNotFound, "create", std::string(name) + " (" + why + ")");
+      if (const std::string_view why = whyDosCannotHold(name); !why.empty()) {
+        std::string named(name);
+        named.append(", ").append(why);
+        fail(kPathNotFound, "create", named);
+      }
     }
     return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
   }

@@ -2,6 +2,7 @@
 # Runs DRIVE/RUN.BAT in one headless DOSBox session with DRIVE as C:, and
 # fails when DOSBox errs, hangs, or the batch file does not reach its end
 # (it writes DONE.TXT last).
+# DOSBOX_CONF names another configuration (a monochrome adapter, say).
 #   run_in_dosbox.sh DRIVE [SECONDS]
 set -euo pipefail
 drive=$(realpath "$1")
@@ -10,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -f "$drive/DONE.TXT"
 status=0
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --kill-after=5 "$seconds" \
-  dosbox -conf "$here/dosbox.conf" -c "mount c \"$drive\"" -c "c:" -c "call RUN.BAT" -c "exit" \
+  dosbox -conf "${DOSBOX_CONF:-$here/dosbox.conf}" -c "mount c \"$drive\"" -c "c:" -c "call RUN.BAT" -c "exit" \
   >"$drive/../dosbox.log" 2>&1 </dev/null || status=$?
 if [ "$status" -ne 0 ]; then
   echo "run_in_dosbox.sh: DOSBox ended with $status (124: it hung for ${seconds}s); its output:" >&2
