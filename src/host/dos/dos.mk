@@ -11,6 +11,8 @@ DOS_WRITER_HOLD_BYTES ?= 2048
 DOS_RULE_SOURCES := $(filter-out %_test.cpp, \
   $(wildcard src/app/*.cpp src/config/*.cpp src/display/*.cpp src/log/*.cpp \
   src/text/*.cpp src/failure/*.cpp src/files/*.cpp src/text_streams/*.cpp src/console/*.cpp))
+# DOS has one processor and no threads: the split scan is its one pass.
+DOS_RULE_SOURCES += src/split_scan/one_pass.cpp
 DOS_HOST_SOURCES := $(filter-out %_test.cpp, $(wildcard src/host/*.cpp $(DOS_HOST)/*.cpp))
 DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_HOST_SOURCES)) \
   $(DOS_BUILD)/obj/$(DOS_HOST)/start.o

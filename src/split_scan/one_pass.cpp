@@ -1,5 +1,5 @@
-// DOS has one processor and no threads: the scan is never split, and the
-// split scan's room is not built.
+// The split scan of a host with one processor and no threads (DOS): the one
+// pass, always. A build links this file or split_scan.cpp, never both.
 
 #include "log/scanner.h"
 #include "split_scan/split_scan.h"
