@@ -4,9 +4,9 @@
 
 #include "app/console_screens.h"
 #include "config/config_loader.h"
-#include "console/interruption.h"
 #include "config/configure_dialog.h"
 #include "config/stats_config.h"
+#include "console/interruption.h"
 #include "display/display_files.h"
 #include "log/call_stats.h"
 #include "split_scan/split_scan.h"
