@@ -211,8 +211,8 @@ run_bat+=("IMGMOUNT A C:\\RDONLY.IMG -t floppy" "A:" "CD \\" "C:\\ORBSTATS.EXE r
 if [ -n "$generator" ]; then
   sample_bbs FULLRUN
   "$generator" 8000000 11 realistic > "$work/c/FULLRUN/TRIBBS/mwork/callers.log"
-  run_bat+=("CD \\FULLRUN" "C:\\TICKS.COM START.TIC" "C:\\ORBSTATS.EXE r > OUT.TXT"
-    "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM END.TIC")
+  run_bat+=("CD \\FULLRUN" "C:\\TICKS.COM > START.TIC" "C:\\ORBSTATS.EXE r > OUT.TXT"
+    "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC")
 fi
 
 # Display names DOS cannot hold end with 3 at the create of the ASCII file,
@@ -248,7 +248,7 @@ start=$(date +%s%N)
 bash "$source_dir/tests/dos/run_in_dosbox.sh" "$work/c" 120
 echo "dos-test: the DOSBox session took $((($(date +%s%N) - start) / 1000000)) ms"
 
-ticks() { od -An -tu4 "$1" 2>/dev/null | tr -d ' '; }
+ticks() { tr -dc 0-9 < "$1" 2>/dev/null; }
 if [ -n "$generator" ]; then
   full=$(($(ticks "$work/c/FULLRUN/END.TIC") - $(ticks "$work/c/FULLRUN/START.TIC")))
   delay=$((full / 4 > 0 ? full / 4 : 1))
@@ -266,10 +266,10 @@ if [ -n "$generator" ]; then
     printf 'old ansi\r\n' > "$scan/$name/TRIBBS/display/MyStats.ans"
     printf '\003' > "$scan/$name/CTRLC.FED"
   done
-  scan_bat+=("CD \\SCANCUT" "C:\\FEED.COM $delay CTRLC.FED" "C:\\TICKS.COM START.TIC"
-    "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM END.TIC")
-  scan_bat+=("CD \\SCANCON" "C:\\FEED.COM $delay CTRLC.FED" "C:\\TICKS.COM START.TIC"
-    "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM END.TIC" "CLS")
+  scan_bat+=("CD \\SCANCUT" "C:\\FEED.COM $delay CTRLC.FED" "C:\\TICKS.COM > START.TIC"
+    "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC")
+  scan_bat+=("CD \\SCANCON" "C:\\FEED.COM $delay CTRLC.FED" "C:\\TICKS.COM > START.TIC"
+    "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC" "CLS")
   scan_bat+=("CD \\" "ECHO done >DONE.TXT")
   crlf "${scan_bat[@]}" > "$scan/RUN.BAT"
   bash "$source_dir/tests/dos/run_in_dosbox.sh" "$scan" 120
@@ -582,4 +582,16 @@ if [ "$failures" -gt 0 ]; then
   echo "dos-test: $failures failures; the cases are in $work" >&2
   exit 1
 fi
+<<<<<<< HEAD
 echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; the screens cell by cell, the typed dialog, Ctrl-C in the dialog and in the scan, a read-only bulletin, names DOS cannot hold, running out of memory and an old DOS as DOS shows them"
+=======
+# The summary names only the checks that ran: the out-of-memory case and the
+# cut runs need builds of their own, which a caller may leave out.
+shown="Ctrl-C, the screen's colours"
+[ -n "$small" ] && shown+=", running out of memory"
+[ -n "$cut" ] && shown+=", a replace cut after each step"
+shown+=" and an old DOS"
+echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; $shown as DOS shows them"
+[ -n "$small" ] || echo "dos-test: running out of memory not checked: no small-arena build given"
+[ -n "$cut" ] || echo "dos-test: the cut replace not checked: no cut build given"
+>>>>>>> origin/main
