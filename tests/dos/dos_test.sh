@@ -203,18 +203,6 @@ rm -r "$work/c/RDSRC"
 run_bat+=("IMGMOUNT A C:\\RDONLY.IMG -t floppy" "A:" "CD \\" "C:\\ORBSTATS.EXE r > C:\\RDONLY\\OUT.TXT"
   "CALL C:\\CODE.BAT C:\\RDONLY\\EXIT.TXT" "C:" "IMGMOUNT -u A")
 
-# Ctrl-C in the middle of the scan of an 8 MB log, with the output in a
-# file and on the screen: 255 within half the whole run's time by the BIOS
-# clock, both old bulletins byte for byte. FULLRUN times the whole run here;
-# the cuts follow in a session of their own, FEED.COM putting Ctrl-C into
-# the BIOS buffer a quarter of that time after it is loaded.
-if [ -n "$generator" ]; then
-  sample_bbs FULLRUN
-  "$generator" 8000000 11 realistic > "$work/c/FULLRUN/TRIBBS/mwork/callers.log"
-  run_bat+=("CD \\FULLRUN" "C:\\TICKS.COM > START.TIC" "C:\\ORBSTATS.EXE r > OUT.TXT"
-    "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC")
-fi
-
 # Display names DOS cannot hold end with 3 at the create of the ASCII file,
 # the reason in the report, nothing written; a long one DOS cuts to 8.
 names_cases=("DOTNAME|BULLET8.TXT|a DOS name has one extension" "CONNAME|CON|the name of a DOS device"
@@ -248,31 +236,44 @@ start=$(date +%s%N)
 bash "$source_dir/tests/dos/run_in_dosbox.sh" "$work/c" 120
 echo "dos-test: the DOSBox session took $((($(date +%s%N) - start) / 1000000)) ms"
 
-ticks() { tr -dc 0-9 < "$1" 2>/dev/null; }
+# Ctrl-C in the middle of the scan of an 8 MB log, with the output in a
+# file and on the screen: 255 within half the whole run's time, both old
+# bulletins byte for byte. A session of its own at a fixed 30,000 cycles
+# (core=normal counts instructions), so that the BIOS clock times the runs
+# alike on every machine; FEED.COM puts Ctrl-C into the BIOS buffer half a
+# second (9 ticks) after it is loaded, FULLRUN times the whole run.
+ticks() { local t; t=$(tr -dc 0-9 < "$1" 2>/dev/null || true); echo "${t:-0}"; }
+cut_ticks=9
 if [ -n "$generator" ]; then
-  full=$(($(ticks "$work/c/FULLRUN/END.TIC") - $(ticks "$work/c/FULLRUN/START.TIC")))
-  delay=$((full / 4 > 0 ? full / 4 : 1))
   scan=$work/scan/c
   mkdir -p "$scan"
   cp "$work/c/ORBSTATS.EXE" "$work/c/FEED.COM" "$work/c/TICKS.COM" "$work/c/CODE.BAT" "$scan/"
   scan_bat=("@ECHO OFF")
-  for name in SCANCUT SCANCON; do
+  for name in FULLRUN SCANCUT SCANCON; do
     mkdir -p "$scan/$name"
     cp -R "$source_dir/examples/bbs" "$scan/$name/TRIBBS"
     rm -f "$scan/$name/TRIBBS/display/.keep"
     default_configuration "C:\\$name\\TRIBBS" > "$scan/$name/OrbStats.CFG"
-    cp "$work/c/FULLRUN/TRIBBS/mwork/callers.log" "$scan/$name/TRIBBS/mwork/callers.log"
     printf 'old\r\n' > "$scan/$name/TRIBBS/display/MyStats.bbs"
     printf 'old ansi\r\n' > "$scan/$name/TRIBBS/display/MyStats.ans"
     printf '\003' > "$scan/$name/CTRLC.FED"
   done
-  scan_bat+=("CD \\SCANCUT" "C:\\FEED.COM $delay CTRLC.FED" "C:\\TICKS.COM > START.TIC"
+  "$generator" 8000000 11 realistic > "$scan/FULLRUN/TRIBBS/mwork/callers.log"
+  cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCUT/TRIBBS/mwork/callers.log"
+  cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCON/TRIBBS/mwork/callers.log"
+  scan_bat+=("CD \\FULLRUN" "C:\\TICKS.COM > START.TIC" "C:\\ORBSTATS.EXE r > OUT.TXT"
+    "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC")
+  scan_bat+=("CD \\SCANCUT" "C:\\FEED.COM $cut_ticks CTRLC.FED" "C:\\TICKS.COM > START.TIC"
     "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC")
-  scan_bat+=("CD \\SCANCON" "C:\\FEED.COM $delay CTRLC.FED" "C:\\TICKS.COM > START.TIC"
+  scan_bat+=("CD \\SCANCON" "C:\\FEED.COM $cut_ticks CTRLC.FED" "C:\\TICKS.COM > START.TIC"
     "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC" "CLS")
   scan_bat+=("CD \\" "ECHO done >DONE.TXT")
   crlf "${scan_bat[@]}" > "$scan/RUN.BAT"
-  bash "$source_dir/tests/dos/run_in_dosbox.sh" "$scan" 120
+  sed -e 's/^core=.*/core=normal/' -e 's/^cycles=.*/cycles=fixed 30000/' \
+    "$source_dir/tests/dos/dosbox.conf" > "$work/scan/dosbox.conf"
+  start=$(date +%s%N)
+  bash "$source_dir/tests/dos/run_in_dosbox.sh" "$scan" 180 "$work/scan/dosbox.conf"
+  echo "dos-test: the scan session took $((($(date +%s%N) - start) / 1000000)) ms"
 fi
 
 # The usage screen on a monochrome adapter (mode 7, its screen at B000h), in
@@ -282,7 +283,7 @@ cp "$work/c/ORBSTATS.EXE" "$work/c/PAINT.COM" "$work/c/SCREEN.COM" "$work/c/CODE
 crlf '@ECHO OFF' 'CD \MONO' 'C:\PAINT.COM 07' 'C:\ORBSTATS.EXE' 'CALL C:\CODE.BAT EXIT.TXT' \
   'C:\SCREEN.COM' 'CD \' 'ECHO done >DONE.TXT' > "$work/mono/c/RUN.BAT"
 sed 's/^machine=.*/machine=hercules/' "$source_dir/tests/dos/dosbox.conf" > "$work/mono/dosbox.conf"
-DOSBOX_CONF=$work/mono/dosbox.conf bash "$source_dir/tests/dos/run_in_dosbox.sh" "$work/mono/c" 60
+bash "$source_dir/tests/dos/run_in_dosbox.sh" "$work/mono/c" 60 "$work/mono/dosbox.conf"
 
 # The POSIX build typed the same keys as TYPED on a terminal (tmux, 80 by 25).
 posix_typed=$work/posix/TYPED
@@ -511,12 +512,15 @@ done
 
 # Ctrl-C in the middle of the scan ends it early, the old bulletins kept.
 if [ -n "$generator" ]; then
-  code=$(tr -dc 0-9 < "$work/c/FULLRUN/EXIT.TXT" 2>/dev/null || true)
+  full=$(($(ticks "$scan/FULLRUN/END.TIC") - $(ticks "$scan/FULLRUN/START.TIC")))
+  code=$(tr -dc 0-9 < "$scan/FULLRUN/EXIT.TXT" 2>/dev/null || true)
   [ "$code" = 0 ] || failed FULLRUN "exit code ${code:-none}, not 0"
+  [ "$full" -gt $((2 * cut_ticks + 2)) ] ||
+    failed FULLRUN "the whole run took $full ticks, too few for a Ctrl-C at $cut_ticks to fall in its first half"
   for name in SCANCUT SCANCON; do
     dos=$scan/$name
     took=$(($(ticks "$dos/END.TIC") - $(ticks "$dos/START.TIC")))
-    echo "dos-test: $name: Ctrl-C after $delay ticks ended the run after $took; the whole run took $full"
+    echo "dos-test: $name: Ctrl-C after $cut_ticks ticks ended the run after $took; the whole run took $full"
     code=$(tr -dc 0-9 < "$dos/EXIT.TXT" 2>/dev/null || true)
     [ "$code" = 255 ] || failed "$name" "exit code ${code:-none} after Ctrl-C in the scan, not 255"
     [ $((2 * took)) -lt "$full" ] || failed "$name" "ended after $took ticks, not within half of $full"
@@ -582,16 +586,14 @@ if [ "$failures" -gt 0 ]; then
   echo "dos-test: $failures failures; the cases are in $work" >&2
   exit 1
 fi
-<<<<<<< HEAD
-echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; the screens cell by cell, the typed dialog, Ctrl-C in the dialog and in the scan, a read-only bulletin, names DOS cannot hold, running out of memory and an old DOS as DOS shows them"
-=======
 # The summary names only the checks that ran: the out-of-memory case and the
 # cut runs need builds of their own, which a caller may leave out.
-shown="Ctrl-C, the screen's colours"
+shown="the screens cell by cell, the typed dialog, Ctrl-C in the dialog"
+[ -n "$generator" ] && shown+=" and in the scan"
+shown+=", a read-only bulletin, names DOS cannot hold"
 [ -n "$small" ] && shown+=", running out of memory"
 [ -n "$cut" ] && shown+=", a replace cut after each step"
 shown+=" and an old DOS"
 echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; $shown as DOS shows them"
 [ -n "$small" ] || echo "dos-test: running out of memory not checked: no small-arena build given"
 [ -n "$cut" ] || echo "dos-test: the cut replace not checked: no cut build given"
->>>>>>> origin/main
