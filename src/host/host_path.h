@@ -23,8 +23,9 @@ std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDire
 // hold every DOS name.
 bool hostNamesAreDosNames();
 
-// The directory part of a host path, "." when it has none. On Windows
-// "C:\x" lies in "C:\", "\x" in "\" and "C:name" in "C:".
+// The directory part of a host path, "." when it has none. On Windows and
+// DOS it is dosDirectoryOf's (files/dos_paths.h): "C:\x" lies in "C:\", "\x"
+// in "\" and "C:name" in "C:".
 std::string hostDirectoryOf(const std::string& hostPath);
 
 }  // namespace orb

@@ -28,7 +28,7 @@ cut_steps=10  # the pair's: each file created, prepared, moved aside, put in pla
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
-for tool in keys screen paint feed ticks; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
+for tool in keys screen paint feed ticks eat; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
 
 crlf() { printf '%s\r\n' "$@"; }
 . "$source_dir/tests/end_to_end/fixture.sh"
@@ -214,6 +214,16 @@ for entry in "${names_cases[@]}" "LONGNAME|MyStatistics|"; do
   run_bat+=("CD \\$name" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
 done
 
+# Little conventional memory, last, as each EAT.COM stays resident: with 106
+# KB free the program runs as on POSIX; with 80 KB DOS loads it, but its
+# arena does not fit: 203 and its report, the display files as they were.
+run_bat+=("C:\\EAT.COM 106")
+sample_bbs LOWMEM
+add_case LOWMEM r - 0
+sample_bbs NOARENA
+printf 'old\r\n' > "$work/c/NOARENA/TRIBBS/display/MyStats.bbs"
+run_bat+=("C:\\EAT.COM 80" "CD \\NOARENA" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+
 run_bat+=("CD \\" "ECHO done >DONE.TXT")
 crlf "${run_bat[@]}" > "$work/c/RUN.BAT"
 
@@ -372,15 +382,19 @@ code=$(tr -dc 0-9 < "$work/c/RUNBREAK/EXIT.TXT" 2>/dev/null || true)
   [ "$(cat "$work/c/RUNBREAK/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
   failed RUNBREAK "the display folder changed: $(listing "$work/c/RUNBREAK/TRIBBS/display" | tr '\n' ' ')"
 
-if [ -n "$small" ]; then
-  code=$(tr -dc 0-9 < "$work/c/NOMEMORY/EXIT.TXT" 2>/dev/null || true)
-  [ "$code" = 203 ] || failed NOMEMORY "exit code ${code:-none} with a small arena, not 203"
-  [ "$(tail -n 1 "$work/c/NOMEMORY/OUT.TXT")" = $'Runtime error 203 at allocate memory: out of memory.\r' ] ||
-    failed NOMEMORY "the output ends: $(tail -c 100 "$work/c/NOMEMORY/OUT.TXT")"
-  [ "$(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
-    [ "$(cat "$work/c/NOMEMORY/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
-    failed NOMEMORY "the display folder changed: $(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')"
-fi
+# A run that ran out of memory: 203, its report, the display folder as it was.
+ended_out_of_memory() {
+  local name=$1 how=$2 code
+  code=$(tr -dc 0-9 < "$work/c/$name/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = 203 ] || failed "$name" "exit code ${code:-none} $how, not 203"
+  [ "$(tail -n 1 "$work/c/$name/OUT.TXT")" = $'Runtime error 203 at allocate memory: out of memory.\r' ] ||
+    failed "$name" "the output ends: $(tail -c 100 "$work/c/$name/OUT.TXT")"
+  [ "$(listing "$work/c/$name/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
+    [ "$(cat "$work/c/$name/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
+    failed "$name" "the display folder changed: $(listing "$work/c/$name/TRIBBS/display" | tr '\n' ' ')"
+}
+[ -z "$small" ] || ended_out_of_memory NOMEMORY "with a small arena"
+ended_out_of_memory NOARENA "with 80 KB free"
 
 code=$(tr -dc 0-9 < "$work/c/OLDDOS/EXIT.TXT" 2>/dev/null || true)
 [ "$code" = 1 ] || failed OLDDOS "exit code ${code:-none} on DOS 3.20, not 1"
@@ -590,7 +604,7 @@ fi
 # cut runs need builds of their own, which a caller may leave out.
 shown="the screens cell by cell, the typed dialog, Ctrl-C in the dialog"
 [ -n "$generator" ] && shown+=" and in the scan"
-shown+=", a read-only bulletin, names DOS cannot hold"
+shown+=", a read-only bulletin, names DOS cannot hold, too little memory for the arena"
 [ -n "$small" ] && shown+=", running out of memory"
 [ -n "$cut" ] && shown+=", a replace cut after each step"
 shown+=" and an old DOS"
