@@ -205,6 +205,16 @@ TEST(Program, ABreakKeyAskedForEndsTheScanBetweenItsBuffers) {
   EXPECT_EXIT(runOrbStats("r", console, files, 1), ::testing::ExitedWithCode(255), "\\^C");
 }
 
+// A disk that holds the ANSI file short though it took every write: the run
+// ends at its read back, before either bulletin moves.
+TEST(Program, ADisplayFileTheDiskHoldsShortEndsTheRunWith101) {
+  MemoryFileSystem files = bbsWith("Y");
+  files.storesShort["C:\\BBS\\display\\MyStats.ans"] = 100;
+  testing::MemoryConsole console("", false);
+  EXPECT_FAILS_WITH(runOrbStats("r", console.console, files, 1), kDiskWriteError,
+                    "Runtime error 101 at write C:\\BBS\\display\\MyStats.ans: disk write error.");
+}
+
 // The scan takes a thread for every CPU the process may run on, up to 32.
 TEST(Program, ScanThreadsFollowTheCpusUpToThirtyTwo) {
   const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {15, 15}, {32, 32}, {256, 32}};

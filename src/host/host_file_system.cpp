@@ -20,7 +20,7 @@ class HostFileSystem : public FileSystem {
     return std::make_unique<HostFile>(hostPathFor(name), name);
   }
 
-  std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {
+  std::unique_ptr<Replacement> createReplacement(std::string_view name) override {
     if (noHostTakes(name)) fail(kPathNotFound, "create", name);
     // Before the host is asked, so that nothing is written beside the name.
     if (hostNamesAreDosNames()) {
@@ -30,11 +30,11 @@ class HostFileSystem : public FileSystem {
         fail(kPathNotFound, "create", named);
       }
     }
-    return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
+    return beginReplacement(hostReplacementOf(hostPathFor(name, IoDirection::kWrite), name));
   }
 
   // Ctrl-C waits until every file is in place, or every earlier one back.
-  StepFailure publishTogether(std::span<ByteSink* const> prepared) override {
+  StepFailure publishTogether(std::span<Replacement* const> prepared) override {
     InterruptsHeld held;
     return publishInOrder(prepared);
   }
