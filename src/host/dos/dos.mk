@@ -25,6 +25,9 @@ DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -f
   -Wall -Wextra -Wpedantic -Isrc -DORB_PORTABLE \
   -DORB_DOS_ARENA_BYTES=$(DOS_ARENA_BYTES) -DORB_WRITER_HOLD_BYTES=$(DOS_WRITER_HOLD_BYTES) \
   $(DOS_EXTRA_FLAGS)
+# The scan line by line, each line's masks made from its bytes: less code
+# than the bitmaps made a stretch at a time, which a 64 KB segment cannot spare.
+DOS_CXXFLAGS += -DORB_SCAN_LINE_BY_LINE
 DOS_LDFLAGS = -m elf_i386 --gc-sections --no-check-sections -nostdlib -T $(DOS_HOST)/orbstats.ld
 
 # The flags of the last build, so that a change of them (the arena, -Werror)
