@@ -150,65 +150,10 @@ const char* scanRecordsByStretches(std::string_view bytes, const char* last, Cal
   return p;
 }
 
-// The same records line by line, each line's masks made from its bytes: less
-// code, for a build that must be small (DOS), which defines
-// ORB_SCAN_LINE_BY_LINE. Where the last one ended.
-template <class Work>
-const char* scanRecordsLineByLine(std::string_view bytes, const char* last, CallStats& stats,
-                                  Work& work) {
-  const char* const end = bytes.data() + bytes.size();
-  BlockLineCursor cursor(bytes.data(), end);
-  while (cursor.position() <= last) {
-    const char* line = cursor.position();
-    if (line[0] == '*') {
-      countOne(stats.totalCalls);
-      // Most details lines end within the 64 bytes after the CR before
-      // them, and are read off the masks of those; the rest as the block
-      // cursor reads. The masks need not wait for the "*" line's skipLine.
-      const char* details = cursor.lineEnd() + 1;
-      if (static_cast<std::size_t>(end - details) >= kMaskBytes + LineWindowCursor::kReadsBeyond) {
-        LineWindowCursor window(details, windowStartAt(details));
-        DateText dateText = work.dateText;
-        TimeText timeText = work.timeText;
-        int baudCode = work.baudCode, node = work.node;
-        const bool dated = readDetailsLine(window, dateText, timeText, baudCode, node);
-        if (!window.overrun()) {
-          cursor.moveTo(details + window.offset(), details + window.afterLineEnd());
-          if (dated) {
-            work.dateText = dateText;
-            work.timeText = timeText;
-            work.baudCode = baudCode;
-            work.node = node;
-            countDatedCall(stats, work);
-          }
-          continue;
-        }
-      }
-      cursor.skipLine();
-      scanDetailsLine(cursor, stats, work);
-    } else if (countEventLineByColumns(line, cursor.lineEnd(), nullptr, stats)) {
-      // Most event lines are counted from their columns; the rest by the rules' reads.
-      cursor.skipLine();
-    } else {
-      cursor.readChar();
-      scanEventLine(cursor, stats, work);
-    }
-  }
-  return cursor.position();
-}
-
-// How the records that fit in the bytes are scanned; both count alike.
-enum class InsideLoop { kByStretches, kLineByLine };
-#if defined(ORB_SCAN_LINE_BY_LINE)
-inline constexpr InsideLoop kInsideLoop = InsideLoop::kLineByLine;
-#else
-inline constexpr InsideLoop kInsideLoop = InsideLoop::kByStretches;
-#endif
-
 // Scans records until the next one would start at or past the reader offset
 // `stopAt`, or until the log ends: no character left, or a code 26, where a
 // record would start.
-template <InsideLoop kLoop = kInsideLoop, class Work>
+template <class Work>
 RecordsEnd scanRecords(TextReader& log, CallStats& stats, Work& work,
                        std::uint64_t stopAt = kNoStop) {
   for (;;) {
@@ -227,13 +172,8 @@ RecordsEnd scanRecords(TextReader& log, CallStats& stats, Work& work,
       // Neither a code 26 nor the end of the bytes lies before the CRs ahead
       // of `last`, so the end-of-file test of each record is false there, and
       // the same rules run on the bytes directly.
-      const char* ended;
-      if constexpr (kLoop == InsideLoop::kByStretches) {
-        ended = scanRecordsByStretches(bytes, last, stats, work);
-      } else {
-        ended = scanRecordsLineByLine(bytes, last, stats, work);
-      }
-      log.advance(static_cast<std::size_t>(ended - bytes.data()));
+      log.advance(static_cast<std::size_t>(scanRecordsByStretches(bytes, last, stats, work) -
+                                           bytes.data()));
     }
     // The rest of these bytes through the reader, up to the next bytes it fetches.
     while (log.offset() < bytesEnd) {

@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "log/call_stats.h"
 #include "log/force_inline.h"
@@ -163,21 +162,11 @@ struct EventTable {
 };
 inline constexpr EventTable kEventTable;
 
-template <class SpacesOfLine>
-ORB_INLINE std::uint64_t spacesOfLineOr0(SpacesOfLine spacesOfLine) {
-  if constexpr (std::is_null_pointer_v<SpacesOfLine>) {
-    return 0;
-  } else {
-    return spacesOfLine();
-  }
-}
-
 // An event line whose bytes from column 1 to its CR at `lineEnd` are all in
 // memory, counted from its columns when it is long enough for the rule, as
 // scanEventLine would: false, counting nothing, when it is not, or when the
 // rule skips spaces on a line longer than 64 bytes. `spacesOfLine()` gives
-// the mask of its spaces from column 1 (bit 0), asked for only by such rules;
-// with nullptr instead, they are left to the rules' reads.
+// the mask of its spaces from column 1 (bit 0), asked for only by such rules.
 template <class SpacesOfLine>
 ORB_INLINE bool countEventLineByColumns(const char* line, const char* lineEnd,
                                         SpacesOfLine spacesOfLine, CallStats& stats) {
@@ -186,11 +175,10 @@ ORB_INLINE bool countEventLineByColumns(const char* line, const char* lineEnd,
   if (length < rule.shortestLine) return false;
   std::size_t wordAt = rule.wordAt;
   if (rule.spacesFirst > 0) {
-    if (length >= 64 || std::is_null_pointer_v<SpacesOfLine>) return false;
+    if (length >= 64) return false;
     // The spaces from the skip's start to the line end; the field is just
     // after the last one the skip takes, or at the line end.
-    std::uint64_t ahead =
-        spacesOfLineOr0(spacesOfLine) >> wordAt & ((std::uint64_t{1} << (length - wordAt)) - 1);
+    std::uint64_t ahead = spacesOfLine() >> wordAt & ((std::uint64_t{1} << (length - wordAt)) - 1);
     for (int i = 1; i < rule.spacesFirst; ++i) ahead &= ahead - 1;
     wordAt = ahead != 0 ? wordAt + static_cast<std::size_t>(std::countr_zero(ahead)) + 1 : length;
   }

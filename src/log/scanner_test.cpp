@@ -6,7 +6,6 @@
 
 #include "call_stats_text.h"
 #include "log/first_date.h"
-#include "log/scan_loop.h"
 #include "log/scan_records.h"
 #include "program_runner.h"
 #include "test_util.h"
@@ -27,6 +26,15 @@ std::string scan(const std::string& log, std::size_t piece = 0) {
   TextReader reader;
   testing::openReader(reader, log, piece);
   const CallStats stats = scanCallersLog(reader);
+  EXPECT_TRUE(reader.atEndOfFile());
+  return describe(stats);
+}
+
+// The scan with every record through the reader, the DOS build's.
+std::string scanByReader(const std::string& log, std::size_t piece = 0) {
+  TextReader reader;
+  testing::openReader(reader, log, piece);
+  const CallStats stats = scanCallersLogByReader(reader);
   EXPECT_TRUE(reader.atEndOfFile());
   return describe(stats);
 }
@@ -148,6 +156,7 @@ const ScanCase kCases[] = {
 TEST(ScanCallersLog, CountsByTheRules) {
   for (const ScanCase& c : kCases) {
     EXPECT_EQ(scan(c.log), c.expected) << c.name;
+    EXPECT_EQ(scanByReader(c.log), c.expected) << c.name << ", through the reader";
   }
 }
 
@@ -359,19 +368,10 @@ TEST(ScanCallersLog, WholeLinesInTheBufferCountAsTheCharacterRules) {
     for (int flips = static_cast<int>(next() % 4); flips > 0 && !log.empty(); --flips) {
       log[next() % log.size()] = "*\r\n 1Rq\x1a"[next() % 8];
     }
-    EXPECT_EQ(scan(log), scan(log, 1)) << "round " << round;
+    const std::string expected = scan(log, 1);
+    EXPECT_EQ(scan(log), expected) << "round " << round;
+    EXPECT_EQ(scanByReader(log), expected) << "round " << round << ", through the reader";
   }
-}
-
-std::string scanLineByLine(const std::string& log, std::size_t piece) {
-  TextReader reader;
-  testing::openReader(reader, log, piece);
-  CallStats stats;
-  stats.lastDate = DateText(kLastDateAtStart);
-  scan::WorkingValues work;
-  scan::scanRecords<scan::InsideLoop::kLineByLine>(reader, stats, work);
-  scan::setDates(stats, work.firstDate, work.dateText);
-  return describe(stats);
 }
 
 // Logs of many stretches of bitmaps, with lines of every length around the
@@ -423,9 +423,8 @@ TEST(ScanCallersLog, LongLogsCountAsTheCharacterRulesAcrossStretches) {
     const std::string expected = scan(log, 1);
     for (std::size_t piece : {std::size_t{0}, std::size_t{4096 + 13}, std::size_t{300}}) {
       EXPECT_EQ(scan(log, piece), expected) << "round " << round << ", pieces of " << piece;
-      // The small build's loop too, whichever this build takes.
-      EXPECT_EQ(scanLineByLine(log, piece), expected) << "round " << round << ", line by line";
     }
+    EXPECT_EQ(scanByReader(log), expected) << "round " << round << ", through the reader";
   }
 }
 

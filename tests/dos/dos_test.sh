@@ -24,7 +24,7 @@ cut_steps=10  # the pair's: each file created, prepared, moved aside, put in pla
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
-for tool in keys screen paint; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
+for tool in keys screen paint eat; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
 
 crlf() { printf '%s\r\n' "$@"; }
 . "$source_dir/tests/end_to_end/fixture.sh"
@@ -152,6 +152,16 @@ mkdir -p "$work/c/OLDDOS"
 run_bat+=("CD \\OLDDOS" "VER SET 3 20" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT"
   "VER SET 5 0")
 
+# Little conventional memory, last, as each EAT.COM stays resident: with 106
+# KB free the program runs as on POSIX; with 80 KB DOS loads it, but its
+# arena does not fit: 203 and its report, the display files as they were.
+run_bat+=("C:\\EAT.COM 106")
+sample_bbs LOWMEM
+add_case LOWMEM r - 0
+sample_bbs NOARENA
+printf 'old\r\n' > "$work/c/NOARENA/TRIBBS/display/MyStats.bbs"
+run_bat+=("C:\\EAT.COM 80" "CD \\NOARENA" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+
 run_bat+=("CD \\" "ECHO done >DONE.TXT")
 crlf "${run_bat[@]}" > "$work/c/RUN.BAT"
 
@@ -233,15 +243,19 @@ code=$(tr -dc 0-9 < "$work/c/RUNBREAK/EXIT.TXT" 2>/dev/null || true)
   [ "$(cat "$work/c/RUNBREAK/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
   failed RUNBREAK "the display folder changed: $(listing "$work/c/RUNBREAK/TRIBBS/display" | tr '\n' ' ')"
 
-if [ -n "$small" ]; then
-  code=$(tr -dc 0-9 < "$work/c/NOMEMORY/EXIT.TXT" 2>/dev/null || true)
-  [ "$code" = 203 ] || failed NOMEMORY "exit code ${code:-none} with a small arena, not 203"
-  [ "$(tail -n 1 "$work/c/NOMEMORY/OUT.TXT")" = $'Runtime error 203 at allocate memory: out of memory.\r' ] ||
-    failed NOMEMORY "the output ends: $(tail -c 100 "$work/c/NOMEMORY/OUT.TXT")"
-  [ "$(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
-    [ "$(cat "$work/c/NOMEMORY/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
-    failed NOMEMORY "the display folder changed: $(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')"
-fi
+# A run that ran out of memory: 203, its report, the display folder as it was.
+ended_out_of_memory() {
+  local name=$1 how=$2 code
+  code=$(tr -dc 0-9 < "$work/c/$name/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = 203 ] || failed "$name" "exit code ${code:-none} $how, not 203"
+  [ "$(tail -n 1 "$work/c/$name/OUT.TXT")" = $'Runtime error 203 at allocate memory: out of memory.\r' ] ||
+    failed "$name" "the output ends: $(tail -c 100 "$work/c/$name/OUT.TXT")"
+  [ "$(listing "$work/c/$name/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
+    [ "$(cat "$work/c/$name/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
+    failed "$name" "the display folder changed: $(listing "$work/c/$name/TRIBBS/display" | tr '\n' ' ')"
+}
+[ -z "$small" ] || ended_out_of_memory NOMEMORY "with a small arena"
+ended_out_of_memory NOARENA "with 80 KB free"
 
 code=$(tr -dc 0-9 < "$work/c/OLDDOS/EXIT.TXT" 2>/dev/null || true)
 [ "$code" = 1 ] || failed OLDDOS "exit code ${code:-none} on DOS 3.20, not 1"
@@ -325,4 +339,12 @@ if [ "$failures" -gt 0 ]; then
   echo "dos-test: $failures failures; the cases are in $work" >&2
   exit 1
 fi
-echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; Ctrl-C, the screen's colours, running out of memory and an old DOS as DOS shows them"
+# The summary names only the checks that ran: the out-of-memory case and the
+# cut runs need builds of their own, which a caller may leave out.
+shown="Ctrl-C, the screen's colours, too little memory for the arena"
+[ -n "$small" ] && shown+=", running out of memory"
+[ -n "$cut" ] && shown+=", a replace cut after each step"
+shown+=" and an old DOS"
+echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; $shown as DOS shows them"
+[ -n "$small" ] || echo "dos-test: running out of memory not checked: no small-arena build given"
+[ -n "$cut" ] || echo "dos-test: the cut replace not checked: no cut build given"
