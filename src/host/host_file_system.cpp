@@ -1,6 +1,7 @@
 #include "host/host_file_system.h"
 
 #include <memory>
+#include <string>
 
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
@@ -22,6 +23,14 @@ class HostFileSystem : public FileSystem {
 
   std::unique_ptr<Replacement> createReplacement(std::string_view name) override {
     if (noHostTakes(name)) fail(kPathNotFound, "create", name);
+    // Before the host is asked, so that nothing is written beside the name.
+    if (hostNamesAreDosNames()) {
+      if (const std::string_view why = whyDosCannotHold(name); !why.empty()) {
+        std::string named(name);
+        named.append(", ").append(why);
+        fail(kPathNotFound, "create", named);
+      }
+    }
     return beginReplacement(hostReplacementOf(hostPathFor(name, IoDirection::kWrite), name));
   }
 
