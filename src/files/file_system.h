@@ -24,10 +24,11 @@ class FileSystem {
   // staying; the replaced file's attributes carry over (the mode bits on
   // POSIX, the hidden, system and archive attributes on Windows and DOS); a
   // read-only target fails with 5 (beginReplacement), a file that reads back
-  // other than written with 101 (Replacement::prepare); stale temporary files beside it are removed first
-  // (files/temporary_file_rules.h). Where a rename replaces no file (DOS),
-  // what a cut run left is put right first under the folder's lock, and a
-  // lock another node's run holds fails with 5 (files/interrupted_replacement.h).
+  // other than written with 101 (Replacement::prepare); stale temporary
+  // files beside it are removed first (files/temporary_file_rules.h). Where
+  // a rename replaces no file (DOS), what a cut run left is put right first
+  // under the folder's lock, and a lock another node's run holds fails with 5
+  // (files/interrupted_replacement.h).
   virtual std::unique_ptr<Replacement> createReplacement(std::string_view name) = 0;
   // The free space of the drive that `name` would be written on, where the
   // host tells it; none where a full disk fails the write itself.
