@@ -209,7 +209,7 @@ clean-arm:
 # compilers.
 DOS_PACKAGES = dosbox g++-12-multilib
 
-.PHONY: dos dos-test dos-packages clean-dos
+.PHONY: dos dos-test dos-bench dos-packages clean-dos
 
 dos-packages:
 	@missing=""; for p in $(DOS_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -259,10 +259,23 @@ dos-test: dos
 	@# A program that stops dead after a replacement's step N, for the cut cases.
 	$(MAKE) --no-print-directory $(DOS_BUILD)/cut/ORBSTATS.EXE \
 	  DOS_BUILD=$(DOS_BUILD)/cut DOS_EXTRA_FLAGS=-DORB_DOS_CUT_TEST
+	@# The size report fails a build whose code is above its budget.
+	@! sh $(DOS_HOST)/size_report.sh $(DOS_BUILD)/ORBSTATS.ELF 1000 $(DOS_BUILD)/over-budget.txt \
+	  >/dev/null 2>&1 || { echo "dos-test: code above the budget passed the size report" >&2; exit 1; }
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
 	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
 	  $(DOS_BUILD)/cut/ORBSTATS.EXE
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
+
+# The scan's speed on a 386: a 1 MB log in DOSBox at a fixed 3000 cycles
+# (bench/dos_bench.sh), beside the POSIX build's time.
+dos-bench: dos
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
+	$(MAKE) --no-print-directory $(DOS_TOOLS)
+	$(CXX) -std=c++20 -O2 -o $(DOS_BUILD)/make_callers_log bench/make_callers_log.cpp
+	bash bench/dos_bench.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/make_callers_log \
+	  $(DOS_BUILD)/tools/ticks.com $(DOS_BUILD)/bench
 
 clean: clean-dos
 clean-dos:

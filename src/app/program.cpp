@@ -6,6 +6,7 @@
 #include "config/config_loader.h"
 #include "config/configure_dialog.h"
 #include "config/stats_config.h"
+#include "console/interruption.h"
 #include "display/display_files.h"
 #include "log/call_stats.h"
 #include "split_scan/split_scan.h"
@@ -25,7 +26,9 @@ Mode modeFor(std::string_view firstArgument) {
 void runStatistics(Console& console, FileSystem& files, int processors) {
   const StatsConfig config = loadConfig(files);
   TextReader callersLog;
-  callersLog.openForReading(files, callersLogName(config));
+  const FileName logName = callersLogName(config);
+  callersLog.openOnSource(watchedForBreakKey(files.openForReading(logName.view()), *console.device),
+                          logName.view());
   showRunBanner(console);
   const CallStats stats = scanCallersLogOnThreads(callersLog, scanThreadsFor(processors));
   showDateRange(console, stats.firstDate, stats.lastDate);

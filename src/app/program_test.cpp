@@ -180,6 +180,41 @@ TEST(Program, AStatsNameWithoutANamePartWritesNoDisplayFile) {
   }
 }
 
+// A host that learns of Ctrl-C only when it asks, the key pressed while the
+// log's third piece is read: the run ends there with 255 and "^C", before
+// the date range and any display file.
+class BreakKeyAtLook : public testing::MemoryConsoleDevice {
+ public:
+  explicit BreakKeyAtLook(int look)
+      : MemoryConsoleDevice("", false, ScreenCharset::kCp437), look_(look) {}
+  bool breakKeyPressed() override { return --look_ == 0; }
+
+ private:
+  int look_;
+};
+
+TEST(Program, ABreakKeyAskedForEndsTheScanBetweenItsBuffers) {
+  MemoryFileSystem files = bbsWith("Y");
+  std::string log;
+  for (int call = 0; call < 50; ++call) log += "*\r\n     01/02/99 13:45  9600    1 Joe\r\n";
+  files.files["C:\\BBS\\mwork\\callers.log"] = log;
+  files.readPiece = 64;
+  BreakKeyAtLook device(3);
+  Console console;
+  openConsole(console, device);
+  EXPECT_EXIT(runOrbStats("r", console, files, 1), ::testing::ExitedWithCode(255), "\\^C");
+}
+
+// A disk that holds the ANSI file short though it took every write: the run
+// ends at its read back, before either bulletin moves.
+TEST(Program, ADisplayFileTheDiskHoldsShortEndsTheRunWith101) {
+  MemoryFileSystem files = bbsWith("Y");
+  files.storesShort["C:\\BBS\\display\\MyStats.ans"] = 100;
+  testing::MemoryConsole console("", false);
+  EXPECT_FAILS_WITH(runOrbStats("r", console.console, files, 1), kDiskWriteError,
+                    "Runtime error 101 at write C:\\BBS\\display\\MyStats.ans: disk write error.");
+}
+
 // The scan takes a thread for every CPU the process may run on, up to 32.
 TEST(Program, ScanThreadsFollowTheCpusUpToThirtyTwo) {
   const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {15, 15}, {32, 32}, {256, 32}};

@@ -213,5 +213,17 @@ TEST(EditedLines, KeysAreEditedAsTypedBytesAre) {
   EXPECT_EQ(terminal.bytes, "\xc3\xbc\r\n");
 }
 
+// A PC keyboard's codes (DOS's BIOS) go into the editor as they are; each
+// must be the key its Unicode character is, as on Windows.
+TEST(EditedLines, Cp437KeysAreTheKeysOfTheirCharacters) {
+  for (unsigned code = 0; code < 256; ++code) {
+    const auto byte = static_cast<unsigned char>(code);
+    const EditKey direct = keyOfCp437(byte);
+    const EditKey viaUnicode = keyOfUnicode(code < 0x80 ? code : unicodeOfCp437(byte));
+    EXPECT_EQ(direct.kind, viaUnicode.kind) << code;
+    EXPECT_EQ(direct.code, viaUnicode.code) << code;
+  }
+}
+
 }  // namespace
 }  // namespace orb

@@ -16,7 +16,7 @@ FileName displayFileName(const StatsConfig& config, std::string_view extension);
 
 // A display file written and on the disk, put in place by publishDisplayFiles
 // together with its twin; dropped unpublished, it leaves the earlier file.
-using PreparedFile = std::unique_ptr<ByteSink>;
+using PreparedFile = std::unique_ptr<Replacement>;
 
 // Leaves console colour 3 set.
 [[nodiscard]] PreparedFile writeAsciiDisplay(Console& console, FileSystem& files,

@@ -25,11 +25,11 @@ class FileSystem {
   // (files/temporary_file_rules.h). Where a rename replaces no file (DOS),
   // what a cut run left is put right first under the folder's lock, and a
   // lock another node's run holds fails with 5 (files/interrupted_replacement.h).
-  virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
+  virtual std::unique_ptr<Replacement> createReplacement(std::string_view name) = 0;
   // Puts prepared replacements in place together, all or none
   // (publishInOrder); a host holds Ctrl-C back meanwhile. Returns what
   // failed, for the caller to report.
-  [[nodiscard]] virtual StepFailure publishTogether(std::span<ByteSink* const> prepared) {
+  [[nodiscard]] virtual StepFailure publishTogether(std::span<Replacement* const> prepared) {
     return publishInOrder(prepared);
   }
 };

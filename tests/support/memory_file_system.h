@@ -19,6 +19,11 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, int, std::less<>> failingPublish;
   // Names that are read-only: their create fails, and their publish.
   std::set<std::string, std::less<>> readOnly;
+  // Names whose file the "disk" takes as whole but holds only so many bytes
+  // of, and names whose file it holds with a byte changed: what a read back
+  // finds, as on a full disk that reports its writes as whole.
+  std::map<std::string, std::size_t, std::less<>> storesShort;
+  std::set<std::string, std::less<>> storesChanged;
   // A file system that keeps no way back to a replaced file.
   bool keepsNoEarlier = false;
   // False: a rename fails on a name that exists, as on DOS. A replacement
@@ -42,7 +47,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, int, std::less<>> failingAside;
 
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
-  std::unique_ptr<ByteSink> createReplacement(std::string_view name) override;
+  std::unique_ptr<Replacement> createReplacement(std::string_view name) override;
 };
 
 }  // namespace orb::testing

@@ -102,9 +102,12 @@ bool controlCWaiting() {
 
 }  // namespace
 
+bool breakKeyPressed() {
+  return dosBreakPressed() != 0 || controlCWaiting();
+}
+
 void endIfBreakPressed() {
-  const bool broken = dosBreakPressed() != 0;
-  if (!broken && !controlCWaiting()) return;
+  if (!breakKeyPressed()) return;
   if (holdDepth > 0) {
     breakWaiting = true;
     return;

@@ -204,7 +204,7 @@ TEST_F(WindowsFiles, APairWhoseSecondFileFailsIsAllOld) {
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                              OPEN_EXISTING, 0, nullptr));
       ASSERT_TRUE(shown.valid());
-      ByteSink* const pair[] = {first.get(), second.get()};
+      Replacement* const pair[] = {first.get(), second.get()};
       const StepFailure failed = hostFileSystem().publishTogether(pair);
       EXPECT_EQ(failed.code, 5) << firstExists;
       EXPECT_EQ(failed.operation, "close");
