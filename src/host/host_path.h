@@ -22,6 +22,11 @@ std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDire
 // letter case: a file that the program names and makes itself (a lock).
 std::string hostPathOfOwnFile(std::string_view dosName);
 
+// Whether the host's names are DOS's own, 8.3 and beside its devices
+// (files/file_name_rules.h's whyDosCannotHold), rather than names that
+// hold every DOS name.
+bool hostNamesAreDosNames();
+
 // The directory part of a host path, "." when it has none. On Windows and
 // DOS it is dosDirectoryOf's (files/dos_paths.h): "C:\x" lies in "C:\", "\x"
 // in "\" and "C:name" in "C:".

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ class MemoryFileSystem : public FileSystem {
   // finds, as on a full disk that reports its writes as whole.
   std::map<std::string, std::size_t, std::less<>> storesShort;
   std::set<std::string, std::less<>> storesChanged;
+  // What the drive tells of its free space; none: it tells nothing.
+  std::optional<FreeSpace> freeSpace;
   // A file system that keeps no way back to a replaced file.
   bool keepsNoEarlier = false;
   // False: a rename fails on a name that exists, as on DOS. A replacement
@@ -66,6 +69,7 @@ class MemoryFileSystem : public FileSystem {
   void removeTemporaryFilesBeside(std::string_view name) override;
   std::int64_t millisecondsNow() override { return now; }
   void pause(unsigned milliseconds) override;
+  std::optional<FreeSpace> freeSpaceFor(std::string_view) override { return freeSpace; }
 };
 
 }  // namespace orb::testing
