@@ -265,6 +265,7 @@ dos-test: dos
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
 	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
 	  $(DOS_BUILD)/cut/ORBSTATS.EXE
+	bash tests/dos/full_disk_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/full-disk
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
 
 # The scan's speed on a 386: a 1 MB log in DOSBox at a fixed 3000 cycles

@@ -34,10 +34,12 @@ void runStatistics(Console& console, FileSystem& files, int processors) {
   showDateRange(console, stats.firstDate, stats.lastDate);
   // Both files are written and on the disk before either takes its place, so
   // a failure never leaves a new bulletin beside an old one.
+  const bool withAnsi = config.ansiFlag.view() == "Y";
+  requireRoomForDisplayFiles(files, stats, config, withAnsi);
   const PreparedFile ascii = writeAsciiDisplay(console, files, stats, config);
   console.output.endLine();
   PreparedFile ansi;
-  if (config.ansiFlag.view() == "Y") ansi = writeAnsiDisplay(console, files, stats, config);
+  if (withAnsi) ansi = writeAnsiDisplay(console, files, stats, config);
   console.output.endLine();
   publishDisplayFiles(files, ascii, ansi);
   console.output.writeText("Stats files complete.", 0);

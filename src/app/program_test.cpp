@@ -215,6 +215,29 @@ TEST(Program, ADisplayFileTheDiskHoldsShortEndsTheRunWith101) {
                     "Runtime error 101 at write C:\\BBS\\display\\MyStats.ans: disk write error.");
 }
 
+// A drive that tells its free space: both display files must fit in whole
+// units of it before either is written (here 2 each: 2,454 and 3,919 bytes).
+TEST(Program, ADriveWithoutRoomForBothDisplayFilesEndsTheRunWith101) {
+  const struct {
+    const char* flag;
+    std::uint32_t freeUnits;
+    bool room;
+  } cases[] = {{"Y", 3, false}, {"Y", 4, true}, {"N", 1, false}, {"N", 2, true}};
+  for (const auto& k : cases) {
+    MemoryFileSystem files = bbsWith(k.flag);
+    files.freeSpace = FreeSpace{k.freeUnits, 2048};
+    testing::MemoryConsole console("", false);
+    if (k.room) {
+      runOrbStats("r", console.console, files, 1);
+      EXPECT_TRUE(files.files.contains("C:\\BBS\\display\\MyStats.bbs")) << k.flag << k.freeUnits;
+      continue;
+    }
+    EXPECT_FAILS_WITH(
+        runOrbStats("r", console.console, files, 1), kDiskWriteError,
+        "Runtime error 101 at write C:\\BBS\\display\\MyStats.bbs: disk write error.");
+  }
+}
+
 // The scan takes a thread for every CPU the process may run on, up to 32.
 TEST(Program, ScanThreadsFollowTheCpusUpToThirtyTwo) {
   const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {15, 15}, {32, 32}, {256, 32}};

@@ -6,6 +6,7 @@
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
 #include "host/atomic_file.h"
+#include "host/drive_space.h"
 #include "host/host_file.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
@@ -31,6 +32,10 @@ class HostFileSystem : public FileSystem {
       }
     }
     return beginReplacement(hostReplacementOf(hostPathFor(name, IoDirection::kWrite), name));
+  }
+
+  std::optional<FreeSpace> freeSpaceFor(std::string_view name) override {
+    return hostFreeSpaceFor(name);
   }
 
   // Ctrl-C waits until every file is in place, or every earlier one back.

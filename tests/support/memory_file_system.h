@@ -2,6 +2,7 @@
 // Files held in memory under their exact names.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ class MemoryFileSystem : public FileSystem {
   // finds, as on a full disk that reports its writes as whole.
   std::map<std::string, std::size_t, std::less<>> storesShort;
   std::set<std::string, std::less<>> storesChanged;
+  // What the drive tells of its free space; none: it tells nothing.
+  std::optional<FreeSpace> freeSpace;
   // A file system that keeps no way back to a replaced file.
   bool keepsNoEarlier = false;
   // False: a rename fails on a name that exists, as on DOS. A replacement
@@ -48,6 +51,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
   std::unique_ptr<Replacement> createReplacement(std::string_view name) override;
+  std::optional<FreeSpace> freeSpaceFor(std::string_view) override { return freeSpace; }
 };
 
 }  // namespace orb::testing
