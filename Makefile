@@ -225,6 +225,7 @@ include src/host/dos/dos.mk
 
 dos: dos-packages
 	$(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE
+	@cat $(DOS_BUILD)/REPORT.TXT
 
 # build-dos/ORBSTDOS.ZIP: the DOS twin of ORBSTAT.ZIP, packed as that one is
 # (cmake -E tar), its texts from packaging/dos with CR LF line ends.
