@@ -215,8 +215,10 @@ class FaultInjection : public FaultBbs {
                                         }()};
     options.insert(options.end(), named.begin(), named.end());
     const std::vector<Call> calls = callsOfInterest(trace(options));
-    std::vector<std::string> aimedAt = {"openat", "read",   "write",  "fsync",
-                                        "fchmod", "fchown", "rename", "close"};
+    // pread64: each replacement read back before it takes its place (the
+    // log here is too short to be read at offsets).
+    std::vector<std::string> aimedAt = {"openat", "read",   "pread64", "write", "fsync",
+                                        "fchmod", "fchown", "rename",  "close"};
     if (temporaries == Temporaries::kUnnamed) aimedAt.push_back("linkat");
     for (const std::string& expected : aimedAt) {
       EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
