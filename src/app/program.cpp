@@ -8,6 +8,7 @@
 #include "config/stats_config.h"
 #include "console/interruption.h"
 #include "display/display_files.h"
+#include "files/folder_lock.h"
 #include "log/call_stats.h"
 #include "split_scan/split_scan.h"
 
@@ -25,6 +26,11 @@ Mode modeFor(std::string_view firstArgument) {
 
 void runStatistics(Console& console, FileSystem& files, int processors) {
   const StatsConfig config = loadConfig(files);
+  // One run at a time in the display folder, from before the log is read
+  // until the pair is in place (given up last, after the files' own ends):
+  // the run that starts last shows the newest log.
+  const FolderLock lock = holdFolderLock(
+      files, folderLockOf(displayFileName(config, ".bbs").view()), [&] { showLockWait(console); });
   TextReader callersLog;
   const FileName logName = callersLogName(config);
   callersLog.openOnSource(watchedForBreakKey(files.openForReading(logName.view()), *console.device),
@@ -34,10 +40,12 @@ void runStatistics(Console& console, FileSystem& files, int processors) {
   showDateRange(console, stats.firstDate, stats.lastDate);
   // Both files are written and on the disk before either takes its place, so
   // a failure never leaves a new bulletin beside an old one.
+  const bool withAnsi = config.ansiFlag.view() == "Y";
+  requireRoomForDisplayFiles(files, stats, config, withAnsi);
   const PreparedFile ascii = writeAsciiDisplay(console, files, stats, config);
   console.output.endLine();
   PreparedFile ansi;
-  if (config.ansiFlag.view() == "Y") ansi = writeAnsiDisplay(console, files, stats, config);
+  if (withAnsi) ansi = writeAnsiDisplay(console, files, stats, config);
   console.output.endLine();
   publishDisplayFiles(files, ascii, ansi);
   console.output.writeText("Stats files complete.", 0);

@@ -6,9 +6,12 @@
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
 #include "host/atomic_file.h"
+#include "host/drive_space.h"
 #include "host/host_file.h"
+#include "host/host_lock.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
+#include "host/temporary_file_directory.h"
 
 namespace orb {
 namespace {
@@ -33,11 +36,27 @@ class HostFileSystem : public FileSystem {
     return beginReplacement(hostReplacementOf(hostPathFor(name, IoDirection::kWrite), name));
   }
 
+  std::optional<FreeSpace> freeSpaceFor(std::string_view name) override {
+    return hostFreeSpaceFor(name);
+  }
+
   // Ctrl-C waits until every file is in place, or every earlier one back.
   StepFailure publishTogether(std::span<Replacement* const> prepared) override {
     InterruptsHeld held;
     return publishInOrder(prepared);
   }
+
+  LockTry tryLock(std::string_view lockFile) override {
+    if (noHostTakes(lockFile)) return LockTry::kNotMade;
+    return tryHostLock(hostPathOfOwnFile(lockFile));
+  }
+  void releaseLock(std::string_view) noexcept override { releaseHostLock(); }
+  void removeTemporaryFilesBeside(std::string_view name) override {
+    if (noHostTakes(name)) return;
+    removeLeftTemporaryFiles(hostDirectoryOf(hostPathOfOwnFile(name)));
+  }
+  std::int64_t millisecondsNow() override { return hostMillisecondsNow(); }
+  void pause(unsigned milliseconds) override { hostPause(milliseconds); }
 };
 
 }  // namespace
