@@ -15,8 +15,8 @@ namespace orb::dos {
 // (interrupts.cpp; host/interrupts.h's endFailedRun for a failure).
 [[noreturn]] void endFailedRun(int code, std::string_view report, bool onStandardError);
 
-// Whether Ctrl-Break was pressed (INT 1Bh) or Ctrl-C is the next key
-// waiting, which it then takes.
+// Whether Ctrl-Break was pressed (INT 1Bh) or Ctrl-C is among the keys
+// waiting, which it then takes with those before it.
 bool breakKeyPressed();
 
 // Ctrl-Break pressed (INT 1Bh) or Ctrl-C typed ends the run as the
