@@ -268,6 +268,8 @@ if [ -n "$generator" ]; then
     printf 'old ansi\r\n' > "$scan/$name/TRIBBS/display/MyStats.ans"
     printf '\003' > "$scan/$name/CTRLC.FED"
   done
+  # On the screen a key typed first, which must not hide Ctrl-C behind it.
+  printf 'x\003' > "$scan/SCANCON/CTRLC.FED"
   "$generator" 8000000 11 realistic > "$scan/FULLRUN/TRIBBS/mwork/callers.log"
   cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCUT/TRIBBS/mwork/callers.log"
   cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCON/TRIBBS/mwork/callers.log"
