@@ -20,8 +20,9 @@ namespace orb::dos {
 bool breakKeyPressed();
 
 // Ctrl-Break pressed (INT 1Bh) or Ctrl-C typed ends the run as the
-// interrupt rule says, unless Ctrl-C is held back (interrupts.cpp).
-void endIfBreakPressed();
+// interrupt rule says, unless Ctrl-C is held back (interrupts.cpp). Where
+// the program reads keys, only a Ctrl-C that is the next key counts.
+void endIfBreakPressed(bool keysRead = true);
 [[noreturn]] void endAfterBreak();
 
 // The most bytes of the arena that were ever in use at once.

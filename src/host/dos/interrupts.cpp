@@ -111,9 +111,10 @@ bool breakKeyPressed() {
   return dosBreakPressed() != 0 || controlCAmongWaitingKeys();
 }
 
-// Keys read one by one: Ctrl-C counts when it is the next one.
-void endIfBreakPressed() {
-  if (dosBreakPressed() == 0 && !controlCWaiting()) return;
+// Keys read one by one: Ctrl-C counts when it is the next one; while none
+// are read, wherever it waits.
+void endIfBreakPressed(bool keysRead) {
+  if (keysRead ? dosBreakPressed() == 0 && !controlCWaiting() : !breakKeyPressed()) return;
   if (holdDepth > 0) {
     breakWaiting = true;
     return;
