@@ -60,12 +60,17 @@ stop_helpers() {
   helpers=""
 }
 
-# The pair is one run's: the same Total in both (the log only grows, so two
-# runs differ in it), and nothing beside them.
+# The pair is one run's: the .ans without its colour sequences is the .bbs
+# and an empty line, figure for figure (the log only grows, so two runs
+# differ at least in the Total); and nothing beside them.
+same_figures() {
+  sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$display/MyStats.ans" > "$work/plain.ans"
+  { cat "$display/MyStats.bbs"; printf '\r\n'; } | cmp -s - "$work/plain.ans"
+}
 check_pair() {  # check_pair WHAT
   bbs_total=$(total_of "$display/MyStats.bbs")
   ans_total=$(total_of "$display/MyStats.ans")
-  if [ -z "$bbs_total" ] || [ "$bbs_total" != "$ans_total" ]; then
+  if [ -z "$bbs_total" ] || ! same_figures; then
     fail "$1: a mixed pair, .bbs Total ${bbs_total:-none}, .ans Total ${ans_total:-none}"
     mixed=$((mixed + 1))
   fi
