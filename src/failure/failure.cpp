@@ -18,20 +18,24 @@ std::string printableName(std::string_view name) {
   return shown;
 }
 
-void fail(int code, std::string_view operation, std::string_view name) {
+void fail(int code, std::string_view operation, std::string_view name, std::string_view reason) {
   std::string location(operation);
   if (!name.empty()) {
     location += ' ';
     location += printableName(name);
   }
-  endFailedRun(code, failureReport({code, location}));
+  endFailedRun(code, failureReport({code, location, reason}));
+}
+
+void fail(const StepFailure& failed) {
+  fail(failed.code, failed.operation, failed.name, failed.inUse ? kInUseReason : "");
 }
 
 std::string failureReport(const Failure& failure) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", failure.code);
   return "Runtime error " + std::string(digits) + " at " + failure.location + ": " +
-         std::string(failureReason(failure.code)) + ".";
+         std::string(failure.reason.empty() ? failureReason(failure.code) : failure.reason) + ".";
 }
 
 ReportStreams reportStreamsFor(bool outputIsTerminal, bool errorIsTerminal) {

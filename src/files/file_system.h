@@ -6,12 +6,15 @@
 #include <span>
 #include <string_view>
 
+#include "files/claims.h"
 #include "files/replacement.h"
 #include "text/byte_stream.h"
 
 namespace orb {
 
-class FileSystem {
+// Its pause (Pauses) is the wait between the tries of a claim that another
+// program's open file refused: the host sleeps.
+class FileSystem : public Pauses {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file; a failure ends the program by the failure rule.
@@ -26,10 +29,14 @@ class FileSystem {
   // what a cut run left is put right first under the folder's lock, and a
   // lock another node's run holds fails with 5 (files/interrupted_replacement.h).
   virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
-  // Puts prepared replacements in place together, all or none
-  // (publishInOrder); a host holds Ctrl-C back meanwhile. Returns what
-  // failed, for the caller to report.
-  [[nodiscard]] virtual StepFailure publishTogether(std::span<ByteSink* const> prepared) {
+  // Puts prepared replacements in place together, all or none: the earlier
+  // files claimed first (claimTogether, waiting while another program has
+  // one open), then publishInOrder, which a host performs with Ctrl-C held
+  // back. Returns what failed, for the caller to report.
+  [[nodiscard]] StepFailure publishTogether(std::span<ByteSink* const> prepared);
+
+ protected:
+  [[nodiscard]] virtual StepFailure publishClaimed(std::span<ByteSink* const> prepared) {
     return publishInOrder(prepared);
   }
 };

@@ -47,7 +47,7 @@ StepFailure publishInOrder(std::span<ByteSink* const> prepared) {
 void ByteSink::commit() {
   prepare();
   const StepFailure failed = publishOne(*this);
-  if (failed) fail(failed.code, failed.operation, failed.name);
+  if (failed) fail(failed);
   settle();
 }
 

@@ -33,6 +33,8 @@ class AtomicFile : public ByteSink {
   void prepare() override;
   std::string_view shownName() const override;
   bool replacesEarlier() const override;
+  Claim claimEarlier() override;
+  void releaseEarlier() noexcept override;
   bool targetReadOnly() const override;
   bool keepEarlier() override;
   bool renamesOverEarlier() const override;

@@ -8,6 +8,7 @@
 #include "host/host_file.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
+#include "host/sleep.h"
 
 namespace orb {
 namespace {
@@ -24,8 +25,11 @@ class HostFileSystem : public FileSystem {
     return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
   }
 
+  void pause(std::uint32_t milliseconds) override { sleepFor(milliseconds); }
+
+ protected:
   // Ctrl-C waits until every file is in place, or every earlier one back.
-  StepFailure publishTogether(std::span<ByteSink* const> prepared) override {
+  StepFailure publishClaimed(std::span<ByteSink* const> prepared) override {
     InterruptsHeld held;
     return publishInOrder(prepared);
   }

@@ -34,7 +34,16 @@ struct StepFailure {
   int code = 0;
   std::string operation;
   std::string name;
+  // Refused because another program has the file open: worth trying again.
+  bool inUse = false;
   explicit operator bool() const { return code != 0; }
+};
+
+// How a claim went: taken, or nothing to claim (no code); refused because
+// another program has the file open (in use, 5); or failed with the code.
+struct Claim {
+  int code = 0;
+  bool inUse = false;
 };
 
 class ByteSink {
@@ -53,6 +62,13 @@ class ByteSink {
   virtual std::string_view shownName() const { return {}; }
   // Whether a file stood under the name when this one was created.
   virtual bool replacesEarlier() const { return false; }
+  // Claims the earlier file: from now until settle, no other program opens
+  // it, so that no later step is refused. Fails, in use, while another
+  // program has it open, and changes nothing. No earlier file, or a host
+  // where open files are never in the way: nothing to claim.
+  [[nodiscard]] virtual Claim claimEarlier() { return {}; }
+  // Lets a claimed earlier file go again, as it was.
+  virtual void releaseEarlier() noexcept {}
   // Whether the file it takes the place of is read-only now: it may have
   // become so while this one was written.
   virtual bool targetReadOnly() const { return false; }

@@ -1,6 +1,7 @@
 #pragma once
 // Files held in memory under their exact names.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -40,9 +41,23 @@ class MemoryFileSystem : public FileSystem {
   }
   // Names whose earlier file cannot be moved aside, with this code.
   std::map<std::string, int, std::less<>> failingAside;
+  // Names that another program has open, with how many more claims of the
+  // earlier file it refuses (in use, 5); kHeldForGood refuses every one.
+  static constexpr unsigned kHeldForGood = ~0U;
+  std::map<std::string, unsigned, std::less<>> heldOpen;
+  // The earlier files this run has claimed now.
+  std::set<std::string, std::less<>> claimed;
+  // The clock of the waits: the milliseconds paused in all, and whether a
+  // claim was held during any of them.
+  std::uint64_t pausedMilliseconds = 0;
+  bool pausedWhileClaiming = false;
 
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
   std::unique_ptr<ByteSink> createReplacement(std::string_view name) override;
+  void pause(std::uint32_t milliseconds) override {
+    pausedMilliseconds += milliseconds;
+    pausedWhileClaiming = pausedWhileClaiming || !claimed.empty();
+  }
 };
 
 }  // namespace orb::testing

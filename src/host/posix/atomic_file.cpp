@@ -270,6 +270,14 @@ bool AtomicFile::replacesEarlier() const {
   return state_->replaced.has_value();
 }
 
+// A POSIX file that another program has open is replaced all the same: the
+// reader keeps the earlier one. Nothing to claim.
+Claim AtomicFile::claimEarlier() {
+  return {};
+}
+
+void AtomicFile::releaseEarlier() noexcept {}
+
 // Root may write any file; the check is the create's, made again.
 bool AtomicFile::targetReadOnly() const {
   return retryInterrupted([&] { return ::access(state_->target.c_str(), W_OK); }) != 0 &&

@@ -1,0 +1,10 @@
+#include "files/file_system.h"
+
+namespace orb {
+
+StepFailure FileSystem::publishTogether(std::span<ByteSink* const> prepared) {
+  if (StepFailure failed = claimTogether(prepared, *this)) return failed;
+  return publishClaimed(prepared);
+}
+
+}  // namespace orb
