@@ -78,13 +78,11 @@ run "$work/held" r < /dev/null
 cp "$work/held/bbs/display/MyStats.bbs" "$work/held.old.bbs"
 cp "$work/held/bbs/display/MyStats.ans" "$work/held.old.ans"
 printf '* Call #99: Ann Lee\r\n     01/02/96 04:10  2400    1  Ann Lee\r\n' >> "$work/held/bbs/mwork/callers.log"
-mkfifo "$work/holding"
-exec 4<> "$work/holding"
 "$emulator" "$hold_open" "$(windows_path "$work/held/bbs/display/MyStats.bbs")" \
-    < "$work/holding" > "$work/holder.out" 2>&1 &
+    "$(windows_path "$work/release")" < /dev/null > "$work/holder.out" 2>&1 &
 holder=$!
 for _ in $(seq 200); do
-    grep -q held "$work/holder.out" && break
+    grep -q held "$work/holder.out" 2>/dev/null && break
     sleep 0.05
 done
 check "held for good: the reader holds the bulletin" grep -q held "$work/holder.out"
@@ -224,7 +222,7 @@ check "console Ctrl-C: temporary file removed" no_temporary_files "$work/typed"
 wait "$held_run"
 held_code=$?
 held_took=$(($(date +%s) - held_start))
-exec 4>&-
+touch "$work/release"
 wait "$holder"
 check "held for good: exit 5" [ "$held_code" -eq 5 ]
 within_the_bound() { [ "$held_took" -ge 59 ] && [ "$held_took" -le 90 ]; }

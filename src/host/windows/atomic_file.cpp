@@ -68,22 +68,16 @@ std::string finalPathOf(const std::string& target) {
   return utf8OfUtf16(path);
 }
 
-// The last part of a path: a rename by handle to a plain name stays in the
-// file's own directory.
-std::wstring leafOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return utf16OfUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 // Renames the file that `handle` has open for delete; a taken name fails.
-bool renameByHandle(HANDLE handle, const std::wstring& leaf) {
-  const DWORD nameBytes = static_cast<DWORD>(leaf.size() * sizeof(wchar_t));
+// The name is a whole path: wine takes a bare one as the current folder's.
+bool renameByHandle(HANDLE handle, const std::wstring& path) {
+  const DWORD nameBytes = static_cast<DWORD>(path.size() * sizeof(wchar_t));
   std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->ReplaceIfExists = FALSE;
   info->RootDirectory = nullptr;
   info->FileNameLength = nameBytes;
-  std::memcpy(info->FileName, leaf.data(), nameBytes);
+  std::memcpy(info->FileName, path.data(), nameBytes);
   return ::SetFileInformationByHandle(handle, FileRenameInfo, info,
                                       static_cast<DWORD>(buffer.size())) != 0;
 }
@@ -228,7 +222,7 @@ void AtomicFile::restoreEarlier() noexcept {
   InterruptsHeld held;
   if (file.published && !::DeleteFileW(win32PathOf(file.target).c_str())) return;
   file.published = false;
-  if (renameByHandle(file.claim.get(), leafOf(file.target))) file.aside.clear();
+  if (renameByHandle(file.claim.get(), win32PathOf(file.target))) file.aside.clear();
 }
 
 // Without a claim the rename replaces the earlier file itself; a claimed one
@@ -244,7 +238,7 @@ StepFailure AtomicFile::moveEarlierAside() {
   DWORD error = ERROR_FILE_EXISTS;
   int unused = -1;
   file.aside = takeTemporaryName(hostDirectoryOf(file.target), unused, [&](const std::string& name) {
-    const bool made = renameByHandle(file.claim.get(), leafOf(name));
+    const bool made = renameByHandle(file.claim.get(), win32PathOf(name));
     error = ::GetLastError();
     return triedWith(made);
   });

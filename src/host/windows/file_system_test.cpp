@@ -195,45 +195,45 @@ TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
 // taken it keeps the BBS's next open out, and the pair then takes its place
 // with nothing beside it.
 TEST_F(WindowsFiles, AClaimWaitsForTheReaderAndKeepsTheNextOneOut) {
-  writeBytes(at(L"display\MyStats.bbs"), "old bulletin");
-  writeBytes(at(L"display\MyStats.ans"), "old ansi");
-  auto first = hostFileSystem().createReplacement(dosName(L"display\MyStats.bbs"));
-  auto second = hostFileSystem().createReplacement(dosName(L"display\MyStats.ans"));
+  writeBytes(at(L"display\\MyStats.bbs"), "old bulletin");
+  writeBytes(at(L"display\\MyStats.ans"), "old ansi");
+  auto first = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+  auto second = hostFileSystem().createReplacement(dosName(L"display\\MyStats.ans"));
   first->write("new bulletin");
   second->write("new ansi");
   first->prepare();
   second->prepare();
   {
-    const UniqueHandle shown = openAsTheBbsDoes(at(L"display\MyStats.ans"));
+    const UniqueHandle shown = openAsTheBbsDoes(at(L"display\\MyStats.ans"));
     ASSERT_TRUE(shown.valid());
     const Claim refused = second->claimEarlier();
     EXPECT_EQ(refused.code, 5);
     EXPECT_TRUE(refused.inUse);
   }
   EXPECT_EQ(second->claimEarlier().code, 0);
-  EXPECT_FALSE(openAsTheBbsDoes(at(L"display\MyStats.ans")).valid());
+  EXPECT_FALSE(openAsTheBbsDoes(at(L"display\\MyStats.ans")).valid());
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   ByteSink* const pair[] = {first.get(), second.get()};
   EXPECT_EQ(hostFileSystem().publishTogether(pair).code, 0);
   first.reset();
   second.reset();
-  EXPECT_EQ(readBytes(at(L"display\MyStats.bbs")), "new bulletin");
-  EXPECT_EQ(readBytes(at(L"display\MyStats.ans")), "new ansi");
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "new bulletin");
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.ans")), "new ansi");
   expectOnly(dir_ / L"display", {L"MyStats.ans", L"MyStats.bbs"});
 }
 
 // The BBS shows the ANSI bulletin for a moment: the pair waits, then takes
 // its place.
 TEST_F(WindowsFiles, APairWaitsWhileTheBbsShowsABulletin) {
-  writeBytes(at(L"display\MyStats.bbs"), "old bulletin");
-  writeBytes(at(L"display\MyStats.ans"), "old ansi");
-  auto first = hostFileSystem().createReplacement(dosName(L"display\MyStats.bbs"));
-  auto second = hostFileSystem().createReplacement(dosName(L"display\MyStats.ans"));
+  writeBytes(at(L"display\\MyStats.bbs"), "old bulletin");
+  writeBytes(at(L"display\\MyStats.ans"), "old ansi");
+  auto first = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+  auto second = hostFileSystem().createReplacement(dosName(L"display\\MyStats.ans"));
   first->write("new bulletin");
   second->write("new ansi");
   first->prepare();
   second->prepare();
-  UniqueHandle shown = openAsTheBbsDoes(at(L"display\MyStats.ans"));
+  UniqueHandle shown = openAsTheBbsDoes(at(L"display\\MyStats.ans"));
   ASSERT_TRUE(shown.valid());
   std::thread caller([&] {
     ::Sleep(300);
@@ -248,8 +248,8 @@ TEST_F(WindowsFiles, APairWaitsWhileTheBbsShowsABulletin) {
   EXPECT_GE(waited, 250U);
   first.reset();
   second.reset();
-  EXPECT_EQ(readBytes(at(L"display\MyStats.bbs")), "new bulletin");
-  EXPECT_EQ(readBytes(at(L"display\MyStats.ans")), "new ansi");
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "new bulletin");
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.ans")), "new ansi");
   expectOnly(dir_ / L"display", {L"MyStats.ans", L"MyStats.bbs"});
 }
 
@@ -258,17 +258,17 @@ TEST_F(WindowsFiles, APairWaitsWhileTheBbsShowsABulletin) {
 // file back or, when it had none, no file at all.
 TEST_F(WindowsFiles, APairWhoseSecondFileFailsIsAllOld) {
   for (const bool firstExists : {true, false}) {
-    if (firstExists) writeBytes(at(L"display\MyStats.bbs"), "old bulletin");
-    writeBytes(at(L"display\MyStats.ans"), "old ansi");
-    auto first = hostFileSystem().createReplacement(dosName(L"display\MyStats.bbs"));
-    auto second = hostFileSystem().createReplacement(dosName(L"display\MyStats.ans"));
+    if (firstExists) writeBytes(at(L"display\\MyStats.bbs"), "old bulletin");
+    writeBytes(at(L"display\\MyStats.ans"), "old ansi");
+    auto first = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+    auto second = hostFileSystem().createReplacement(dosName(L"display\\MyStats.ans"));
     first->write("new bulletin");
     second->write("new ansi");
     first->prepare();
     second->prepare();
     ASSERT_EQ(first->claimEarlier().code, 0);
     ASSERT_EQ(second->claimEarlier().code, 0);
-    ::SetFileAttributesW(at(L"display\MyStats.ans").c_str(), FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(at(L"display\\MyStats.ans").c_str(), FILE_ATTRIBUTE_READONLY);
     ByteSink* const pair[] = {first.get(), second.get()};
     const StepFailure failed = hostFileSystem().publishTogether(pair);
     EXPECT_EQ(failed.code, 5) << firstExists;
@@ -276,15 +276,15 @@ TEST_F(WindowsFiles, APairWhoseSecondFileFailsIsAllOld) {
     EXPECT_EQ(failed.operation, "close");
     first.reset();
     second.reset();
-    ::SetFileAttributesW(at(L"display\MyStats.ans").c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(readBytes(at(L"display\MyStats.ans")), "old ansi");
+    ::SetFileAttributesW(at(L"display\\MyStats.ans").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(readBytes(at(L"display\\MyStats.ans")), "old ansi");
     if (firstExists) {
-      EXPECT_EQ(readBytes(at(L"display\MyStats.bbs")), "old bulletin");
+      EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old bulletin");
       expectOnly(dir_ / L"display", {L"MyStats.ans", L"MyStats.bbs"});
     } else {
       expectOnly(dir_ / L"display", {L"MyStats.ans"});
     }
-    fs::remove(at(L"display\MyStats.bbs"));
+    fs::remove(at(L"display\\MyStats.bbs"));
   }
 }
 
