@@ -89,6 +89,10 @@ package:
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	@ls $(PACKAGE_BUILD)/*.deb
 
+# The A/B benchmark of bench/run.sh: this tree against BENCH_BASE, a git
+# revision (default: the one before the per-buffer scan loop), or against
+# ORBSTATS_BENCH_PROGRAM, a program built elsewhere; BENCH_SMOKE=1 runs it
+# once on small logs. RUNS, BENCH_SIZE and BENCH_PROFILE_SIZE reach it too.
 bench:
 	bash bench/run.sh
 
@@ -132,7 +136,7 @@ lint:
 	@echo "make lint: clean"
 
 clean:
-	rm -rf build build-asan build-tsan build-release build-fuzz build-werror-gcc build-werror-clang build-portable \
+	rm -rf build build-asan build-tsan build-release build-bench-base build-fuzz build-werror-gcc build-werror-clang build-portable \
 	  build-package build-package-arm64 build-package-armhf build-lint build-lint-windows
 
 # Windows: OrbStats.exe cross-built with mingw-w64 (Debian's
@@ -205,7 +209,7 @@ clean-arm:
 # compilers.
 DOS_PACKAGES = dosbox g++-12-multilib
 
-.PHONY: dos dos-test dos-packages clean-dos
+.PHONY: dos dos-test dos-bench dos-packages clean-dos
 
 dos-packages:
 	@missing=""; for p in $(DOS_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -259,6 +263,16 @@ dos-test: dos
 	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
 	  $(DOS_BUILD)/cut/ORBSTATS.EXE
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
+
+# The scan's speed on a 386: a 1 MB log in DOSBox at a fixed 3000 cycles
+# (bench/dos_bench.sh), beside the POSIX build's time.
+dos-bench: dos
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target OrbStats
+	$(MAKE) --no-print-directory $(DOS_TOOLS)
+	$(CXX) -std=c++20 -O2 -o $(DOS_BUILD)/make_callers_log bench/make_callers_log.cpp
+	bash bench/dos_bench.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/make_callers_log \
+	  $(DOS_BUILD)/tools/ticks.com $(DOS_BUILD)/bench
 
 clean: clean-dos
 clean-dos:

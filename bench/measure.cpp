@@ -1,9 +1,12 @@
-// Runs commands several times and prints, for each, the median wall time in
-// seconds and the largest peak resident set size in KiB:
+// Runs commands several times and prints, for each, the minimum and the
+// median wall time in seconds, the largest peak resident set size in KiB, and
+// then every run's time in the order they ran:
 //   measure RUNS [-o FILE] COMMAND...
 //   measure RUNS -- COMMAND... -- COMMAND... ...   (one line per command)
-// Several commands run in turn, the first, the second, ..., then the first
-// again, so that a change in the machine's load falls on all of them alike.
+// Several commands run in rounds, the first, the second, ..., the last, and in
+// the next round the other way round, so that a change in the machine's load
+// falls on all of them alike, none always runs right after another, and two
+// commands can be compared round by round.
 // Standard output of the commands goes to FILE (default /dev/null).
 
 #include <fcntl.h>
@@ -56,6 +59,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = std::atoi(argv[1]);
+  if (runs < 1) {
+    std::fprintf(stderr, "measure: RUNS must be 1 or more\n");
+    return 2;
+  }
   int first = 2;
   const char* output = "/dev/null";
   if (std::strcmp(argv[first], "-o") == 0) {
@@ -77,13 +84,17 @@ int main(int argc, char** argv) {
   }
   for (Command& command : commands) command.argv.push_back(nullptr);
   for (int i = 0; i < runs; ++i) {
-    for (Command& command : commands) {
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      Command& command = commands[i % 2 == 0 ? k : commands.size() - 1 - k];
       if (!runOnce(command, output)) return 1;
     }
   }
   for (Command& command : commands) {
-    std::sort(command.seconds.begin(), command.seconds.end());
-    std::printf("%.4f %ld\n", command.seconds[command.seconds.size() / 2], command.peakKiB);
+    std::vector<double> sorted = command.seconds;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%.4f %.4f %ld", sorted.front(), sorted[sorted.size() / 2], command.peakKiB);
+    for (const double seconds : command.seconds) std::printf(" %.4f", seconds);
+    std::printf("\n");
   }
   return 0;
 }

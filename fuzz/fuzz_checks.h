@@ -12,7 +12,7 @@
 
 #include "config/config_loader.h"
 #include "config/stats_config.h"
-#include "console/line_editor.h"
+#include "console/edited_bytes.h"
 #include "display/bulletin_layout.h"
 #include "display_helpers.h"
 #include "files/file_name_rules.h"
@@ -218,7 +218,7 @@ inline std::string checkEditor(std::string_view bytes) {
   if (bytes.empty()) return "";
   const bool utf8 = (static_cast<unsigned char>(bytes.front()) & 1) != 0;
   bytes.remove_prefix(1);
-  LineEditor editor(utf8);
+  TypedBytesEditor editor(utf8);
   std::vector<std::string> screen;  // the characters the terminal shows of this line
   std::size_t shown = 0, erased = 0;
   const auto screenShowsLine = [&] {
@@ -252,7 +252,7 @@ inline std::string checkEditor(std::string_view bytes) {
       return "Enter without CR LF echoed";
     }
     const std::string_view line = editor.line();
-    if (line.size() > LineEditor::kMaxLength) return "more than 126 characters stored";
+    if (line.size() > TypedBytesEditor::kMaxLength) return "more than 126 characters stored";
     for (char c : line) {
       const auto code = static_cast<unsigned char>(c);
       if (code < 0x20 || code == 0x7F) return "a control code stored";

@@ -33,7 +33,7 @@ class ConsoleDevice {
   virtual ByteSink& screen() = 0;
   // What is typed, or what standard input holds; openConsole splits it into
   // lines at LF. A keyboard that is typed on gives whole edited lines ending
-  // in CR LF (EditedLines).
+  // in CR LF (EditedKeyLines, EditedByteLines).
   virtual ByteSource& keyboard() = 0;
   // Where colours and clearing do not show on the screen, the calls below
   // do nothing.

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "console/edited_bytes.h"
+#include "console/edited_keys.h"
+
 namespace orb {
 namespace {
 
@@ -17,7 +20,7 @@ struct Typed {
 };
 
 Typed type(const std::string& keys, bool utf8) {
-  LineEditor editor(utf8);
+  TypedBytesEditor editor(utf8);
   Typed typed;
   for (char key : keys) {
     if (editor.feed(static_cast<unsigned char>(key), typed.echo)) {
@@ -149,7 +152,7 @@ TEST(LineEditor, EnterEndsTheLineOnceForCrLfOrEither) {
 }
 
 TEST(LineEditor, AFinishedLineStaysUntilTheNextKeyOrReset) {
-  LineEditor editor(true);
+  TypedBytesEditor editor(true);
   std::string echo;
   const auto typeAll = [&](const std::string& keys) {
     for (char key : keys) EXPECT_FALSE(editor.feed(static_cast<unsigned char>(key), echo));
@@ -175,9 +178,9 @@ TEST(LineEditor, AFinishedLineStaysUntilTheNextKeyOrReset) {
 class KeysTyped : public KeyPresses {
  public:
   explicit KeysTyped(std::u32string keys) : keys_(std::move(keys)) {}
-  char32_t nextKey() override {
+  EditKey nextKey() override {
     if (next_ == keys_.size()) throw std::string("no key left");
-    return keys_[next_++];
+    return keyOfUnicode(keys_[next_++]);
   }
 
  private:
@@ -197,7 +200,7 @@ TEST(EditedLines, KeysAreEditedAsTypedBytesAre) {
   const std::u32string line2 = std::u32string(130, U'x') + U"\r";
   KeysTyped keys(line1 + line2 + U"\n");
   ScreenBytes screen;
-  EditedLines lines(keys, screen, ScreenCharset::kCp437);
+  EditedKeyLines lines(keys, screen, ScreenCharset::kCp437);
   EXPECT_EQ(lines.next(), "abde\x81?\r\n");
   EXPECT_EQ(lines.next(), std::string(126, 'x') + "\r\n");
   EXPECT_EQ(lines.next(), "\r\n");  // LF is Enter too
@@ -205,9 +208,21 @@ TEST(EditedLines, KeysAreEditedAsTypedBytesAre) {
 
   KeysTyped umlaut(U"\u00FC\r");
   ScreenBytes terminal;
-  EditedLines onUtf8(umlaut, terminal, ScreenCharset::kUtf8);
+  EditedKeyLines onUtf8(umlaut, terminal, ScreenCharset::kUtf8);
   EXPECT_EQ(onUtf8.next(), "\x81\r\n");
   EXPECT_EQ(terminal.bytes, "\xc3\xbc\r\n");
+}
+
+// A PC keyboard's codes (DOS's BIOS) go into the editor as they are; each
+// must be the key its Unicode character is, as on Windows.
+TEST(EditedLines, Cp437KeysAreTheKeysOfTheirCharacters) {
+  for (unsigned code = 0; code < 256; ++code) {
+    const auto byte = static_cast<unsigned char>(code);
+    const EditKey direct = keyOfCp437(byte);
+    const EditKey viaUnicode = keyOfUnicode(code < 0x80 ? code : unicodeOfCp437(byte));
+    EXPECT_EQ(direct.kind, viaUnicode.kind) << code;
+    EXPECT_EQ(direct.code, viaUnicode.code) << code;
+  }
 }
 
 }  // namespace

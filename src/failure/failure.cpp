@@ -1,7 +1,5 @@
 #include "failure/failure.h"
 
-#include <cstdio>
-
 #include "failure/failure_codes.h"
 #include "text/cp437.h"
 
@@ -31,10 +29,22 @@ void fail(const StepFailure& failed) {
   fail(failed.code, failed.operation, failed.name, failed.inUse ? kInUseReason : "");
 }
 
+namespace {
+
+// As "%03d" writes an exit code, without a formatter the DOS build would
+// have to carry.
+std::string threeDigits(int code) {
+  std::string digits;
+  for (auto n = static_cast<unsigned>(code); digits.size() < 3 || n != 0; n /= 10) {
+    digits.insert(digits.begin(), static_cast<char>('0' + n % 10));
+  }
+  return digits;
+}
+
+}  // namespace
+
 std::string failureReport(const Failure& failure) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%03d", failure.code);
-  return "Runtime error " + std::string(digits) + " at " + failure.location + ": " +
+  return "Runtime error " + threeDigits(failure.code) + " at " + failure.location + ": " +
          std::string(failure.reason.empty() ? failureReason(failure.code) : failure.reason) + ".";
 }
 

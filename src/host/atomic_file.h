@@ -5,8 +5,8 @@
 // Destroyed unpublished, it removes itself, so the old file stays as it was
 // whatever stops the writing. A symbolic link is replaced at its target, the
 // link staying; what a host keeps of the replaced file (the mode bits and
-// group on POSIX, the hidden, system and archive attributes on Windows)
-// carries over; stale temporary files beside it are removed first.
+// group on POSIX, the hidden, system and archive attributes on Windows and
+// DOS) carries over; stale temporary files beside it are removed first.
 
 #include <memory>
 #include <string>

@@ -18,8 +18,9 @@ namespace orb {
 // name already: only the characters change, from code page 437 to UTF-8.
 std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDirection::kRead);
 
-// The directory part of a host path, "." when it has none. On Windows
-// "C:\x" lies in "C:\", "\x" in "\" and "C:name" in "C:".
+// The directory part of a host path, "." when it has none. On Windows and
+// DOS it is dosDirectoryOf's (files/dos_paths.h): "C:\x" lies in "C:\", "\x"
+// in "\" and "C:name" in "C:".
 std::string hostDirectoryOf(const std::string& hostPath);
 
 }  // namespace orb

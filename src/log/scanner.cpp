@@ -13,4 +13,13 @@ CallStats scanCallersLog(TextReader& log) {
   return stats;
 }
 
+CallStats scanCallersLogByReader(TextReader& log) {
+  CallStats stats;
+  stats.lastDate = DateText(kLastDateAtStart);
+  scan::WorkingValues work;
+  while (!log.atEndOfFile()) scan::scanRecord(log, stats, work);
+  scan::setDates(stats, work.firstDate, work.dateText);
+  return stats;
+}
+
 }  // namespace orb

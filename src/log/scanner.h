@@ -13,4 +13,9 @@ namespace orb {
 // (src/split_scan), which gives the same counts.
 CallStats scanCallersLog(TextReader& log);
 
+// The same counts, every record read through the reader's own operations:
+// the smaller code, for a CPU on which the reads straight on the buffered
+// bytes (64-byte masks in 64-bit words) cost more than they save.
+CallStats scanCallersLogByReader(TextReader& log);
+
 }  // namespace orb

@@ -30,6 +30,15 @@ std::string scan(const std::string& log, std::size_t piece = 0) {
   return describe(stats);
 }
 
+// The scan with every record through the reader, the DOS build's.
+std::string scanByReader(const std::string& log, std::size_t piece = 0) {
+  TextReader reader;
+  testing::openReader(reader, log, piece);
+  const CallStats stats = scanCallersLogByReader(reader);
+  EXPECT_TRUE(reader.atEndOfFile());
+  return describe(stats);
+}
+
 // A call record as the BBS writes it.
 std::string call(const std::string& date, const std::string& time, const std::string& baud,
                  char node) {
@@ -147,6 +156,7 @@ const ScanCase kCases[] = {
 TEST(ScanCallersLog, CountsByTheRules) {
   for (const ScanCase& c : kCases) {
     EXPECT_EQ(scan(c.log), c.expected) << c.name;
+    EXPECT_EQ(scanByReader(c.log), c.expected) << c.name << ", through the reader";
   }
 }
 
@@ -358,7 +368,9 @@ TEST(ScanCallersLog, WholeLinesInTheBufferCountAsTheCharacterRules) {
     for (int flips = static_cast<int>(next() % 4); flips > 0 && !log.empty(); --flips) {
       log[next() % log.size()] = "*\r\n 1Rq\x1a"[next() % 8];
     }
-    EXPECT_EQ(scan(log), scan(log, 1)) << "round " << round;
+    const std::string expected = scan(log, 1);
+    EXPECT_EQ(scan(log), expected) << "round " << round;
+    EXPECT_EQ(scanByReader(log), expected) << "round " << round << ", through the reader";
   }
 }
 

@@ -63,8 +63,7 @@ std::size_t TextReader::readField(char* into, std::size_t limit) {
     if (cursor_ == end_ && !refill()) break;
     const std::size_t room = limit - taken;
     const char* stop = static_cast<std::size_t>(end_ - cursor_) < room ? end_ : cursor_ + room;
-    const char* p = cursor_;
-    while (p != stop && *p != kCarriageReturn && *p != kEndOfFileCode) ++p;
+    const char* p = fieldEnd(cursor_, stop);
     const auto count = static_cast<std::size_t>(p - cursor_);
     std::memcpy(into + taken, cursor_, count);
     taken += count;
@@ -74,7 +73,7 @@ std::size_t TextReader::readField(char* into, std::size_t limit) {
   return taken;
 }
 
-void TextReader::skipField(std::size_t limit) {
+void TextReader::skipFieldAcrossRuns(std::size_t limit) {
   char dropped[256];
   while (limit > 0) {
     const std::size_t chunk = limit < sizeof dropped ? limit : sizeof dropped;
@@ -84,7 +83,26 @@ void TextReader::skipField(std::size_t limit) {
   }
 }
 
-void TextReader::skipLine() {
+void TextReader::skipPastSpaces(int count) {
+  while (count > 0) {
+    if (cursor_ == end_ && !refill()) return;
+    const char* p = cursor_;
+    for (; p != end_; ++p) {
+      const char c = *p;
+      if (c == kCarriageReturn || c == kEndOfFileCode) {
+        cursor_ = p;
+        return;
+      }
+      if (c == ' ' && --count == 0) {
+        cursor_ = p + 1;
+        return;
+      }
+    }
+    cursor_ = p;
+  }
+}
+
+void TextReader::skipLineAcrossRuns() {
   for (;;) {
     if (cursor_ == end_ && !refill()) return;
     const auto* cr =

@@ -43,14 +43,43 @@ class TextReader {
   std::size_t readField(char* into, std::size_t limit);
   template <std::size_t Max>
   void readField(Text<Max>& into) {
+    // Mostly the whole field is in the bytes read ahead: read in place.
+    if (static_cast<std::size_t>(end_ - cursor_) >= Max) {
+      const char* const from = cursor_;
+      cursor_ = fieldEnd(from, from + Max);
+      into.assign({from, static_cast<std::size_t>(cursor_ - from)});
+      return;
+    }
     char chars[Max];
     into.assign({chars, readField(chars, Max)});
   }
   // Like readField, dropping what it takes.
-  void skipField(std::size_t limit);
+  void skipField(std::size_t limit) {
+    if (static_cast<std::size_t>(end_ - cursor_) >= limit) {
+      cursor_ = fieldEnd(cursor_, cursor_ + limit);
+      return;
+    }
+    skipFieldAcrossRuns(limit);
+  }
+  // Reads until `count` spaces are read (the last one included) or the line
+  // ends, as readChar would until atEndOfLine, in one pass over the bytes.
+  void skipPastSpaces(int count);
 
   // Past the next CR and an LF right after it; stops in front of code 26.
-  void skipLine();
+  void skipLine() {
+    // Mostly the line end and the byte after it are in the bytes read ahead.
+    if (cursor_ != end_) {
+      const auto left = static_cast<std::size_t>(end_ - cursor_);
+      const auto* cr = static_cast<const char*>(std::memchr(cursor_, kCarriageReturn, left));
+      if (cr != nullptr && cr + 1 != end_ &&
+          std::memchr(cursor_, kEndOfFileCode, static_cast<std::size_t>(cr - cursor_)) == nullptr) {
+        cursor_ = cr + 1;
+        cursor_ += *cursor_ == kLineFeed;
+        return;
+      }
+    }
+    skipLineAcrossRuns();
+  }
 
   bool atEndOfLine() {
     const int c = peek();
@@ -95,6 +124,13 @@ class TextReader {
   }
   // Fetches the next run of bytes; false at the end of the file.
   bool refill();
+  void skipFieldAcrossRuns(std::size_t limit);
+  void skipLineAcrossRuns();
+  // The first CR or code 26 from `p` on, or `stop`.
+  static const char* fieldEnd(const char* p, const char* stop) {
+    while (p != stop && *p != kCarriageReturn && *p != kEndOfFileCode) ++p;
+    return p;
+  }
 
   std::unique_ptr<ByteSource> source_;
   std::string name_;

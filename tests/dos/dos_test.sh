@@ -325,4 +325,12 @@ if [ "$failures" -gt 0 ]; then
   echo "dos-test: $failures failures; the cases are in $work" >&2
   exit 1
 fi
-echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; Ctrl-C, the screen's colours, running out of memory and an old DOS as DOS shows them"
+# The summary names only the checks that ran: the out-of-memory case and the
+# cut runs need builds of their own, which a caller may leave out.
+shown="Ctrl-C, the screen's colours"
+[ -n "$small" ] && shown+=", running out of memory"
+[ -n "$cut" ] && shown+=", a replace cut after each step"
+shown+=" and an old DOS"
+echo "dos-test: ${#cases[@]} cases in DOSBox gave the POSIX program's exit codes, output and files; $shown as DOS shows them"
+[ -n "$small" ] || echo "dos-test: running out of memory not checked: no small-arena build given"
+[ -n "$cut" ] || echo "dos-test: the cut replace not checked: no cut build given"

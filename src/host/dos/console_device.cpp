@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/line_editor.h"
+#include "console/edited_keys.h"
 #include "failure/failure.h"
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
@@ -197,7 +197,7 @@ class BiosScreen : public ByteSink {
 // Ctrl-C and Ctrl-Break end the run.
 class BiosKeys : public KeyPresses {
  public:
-  char32_t nextKey() override {
+  EditKey nextKey() override {
     dos::endIfBreakPressed();
     const std::uint16_t key = dos::readKey();
     // Ctrl-Break puts 0000h into the buffer.
@@ -205,8 +205,7 @@ class BiosKeys : public KeyPresses {
     const auto character = static_cast<unsigned char>(key & 0xff);
     constexpr unsigned char kControlC = 3;
     if (character == kControlC) dos::endAfterBreak();
-    if (character < 0x80) return character;
-    return unicodeOfCp437(character);
+    return keyOfCp437(character);
   }
 };
 
@@ -239,7 +238,7 @@ class DosConsole : public ConsoleDevice {
   BiosKeys keys_;
   HandleSink output_{1};
   HandleSource input_{0};
-  EditedLines editedLines_;
+  EditedKeyLines editedLines_;
 };
 
 }  // namespace

@@ -5,6 +5,9 @@ DOS_BUILD ?= build-dos
 DOS_HOST = src/host/dos
 DOS_CXX ?= g++
 DOS_ARENA_BYTES ?= 24576
+# The most bytes of code, so that room stays for what comes next; one 64 KB
+# segment holds it all.
+DOS_CODE_BUDGET ?= 56000
 # The hold of a file's TextWriter, which has the whole data segment otherwise.
 DOS_WRITER_HOLD_BYTES ?= 2048
 
@@ -17,15 +20,28 @@ DOS_HOST_SOURCES := $(filter-out %_test.cpp, $(wildcard src/host/*.cpp $(DOS_HOS
 DOS_OBJECTS := $(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_RULE_SOURCES) $(DOS_HOST_SOURCES)) \
   $(DOS_BUILD)/obj/$(DOS_HOST)/start.o
 
+# The code is made small, but the scan and the reader run for every byte of
+# the log: those are made fast.
+DOS_OPTIMIZE = -Os
+DOS_SPEED_SOURCES = src/log/scanner.cpp src/text_streams/text_reader.cpp
+$(patsubst %.cpp,$(DOS_BUILD)/obj/%.o,$(DOS_SPEED_SOURCES)): DOS_OPTIMIZE = -O2
+
 # Real-mode code for a 386; no exceptions (a failure ends the run where it
-# happens), no run-time type data, no library of the host.
-DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
+# happens), no run-time type data, no library of the host; arguments in
+# registers; the debugging data for the size report only (the EXE holds
+# none of it).
+DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 $(DOS_OPTIMIZE) $(DOS_LTO) -g -ffreestanding -fno-exceptions -fno-rtti \
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector \
-  -fno-threadsafe-statics -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
+  -fno-threadsafe-statics -mregparm=3 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
   -Wall -Wextra -Wpedantic -Isrc -DORB_PORTABLE \
   -DORB_DOS_ARENA_BYTES=$(DOS_ARENA_BYTES) -DORB_WRITER_HOLD_BYTES=$(DOS_WRITER_HOLD_BYTES) \
   $(DOS_EXTRA_FLAGS)
-DOS_LDFLAGS = -m elf_i386 --gc-sections --no-check-sections -nostdlib -T $(DOS_HOST)/orbstats.ld
+# Link-time optimisation over all of it but the library functions that the
+# compiler itself calls, which it must find after the optimisation.
+DOS_LTO = -flto
+$(DOS_BUILD)/obj/$(DOS_HOST)/library.o: DOS_LTO = -fno-lto
+DOS_LDFLAGS = -m16 -march=i386 -Os -flto -g -mregparm=3 -mpreferred-stack-boundary=2 -nostdlib -static -Wl,--build-id=none \
+  -Wl,--gc-sections,--no-check-sections,-T,$(DOS_HOST)/orbstats.ld
 
 # The flags of the last build, so that a change of them (the arena, -Werror)
 # builds everything anew; looked at only when a DOS file is being made.
@@ -47,9 +63,10 @@ $(DOS_BUILD)/obj/%.o: %.S $(DOS_FLAGS_FILE)
 
 $(DOS_BUILD)/ORBSTATS.ELF: $(DOS_OBJECTS) $(DOS_HOST)/orbstats.ld
 	@echo "  DOS LD  $@"
-	@ld $(DOS_LDFLAGS) -Map $(DOS_BUILD)/ORBSTATS.MAP -o $@ $(DOS_OBJECTS)
+	@$(DOS_CXX) $(DOS_LDFLAGS) -Wl,-Map,$(DOS_BUILD)/ORBSTATS.MAP -o $@ $(DOS_OBJECTS)
 
-$(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh
+$(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh $(DOS_HOST)/size_report.sh
+	@sh $(DOS_HOST)/size_report.sh $< $(DOS_CODE_BUDGET) $(DOS_BUILD)/SIZES.TXT
 	@objcopy -O binary $< $(DOS_BUILD)/ORBSTATS.BIN
 	@sh $(DOS_HOST)/write_exe.sh $< $(DOS_BUILD)/ORBSTATS.BIN $@
 	@sym() { echo $$((0x$$(nm $< | awk -v n=$$1 '$$3 == n { print $$1 }'))); }; \

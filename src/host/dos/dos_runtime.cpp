@@ -9,6 +9,7 @@
 #include <new>
 
 #include "failure/failure.h"
+#include "failure/oldest_dos.h"
 #include "host/dos/dos_calls.h"
 #include "host/interrupts.h"
 
@@ -32,10 +33,13 @@ namespace {
 char programName[] = "ORBSTATS";
 char firstArgument[128];
 
-void writeDollarText(const char* text) {
+// Standard output by DOS, before anything else of the program exists.
+void writeOnStandardOutput(std::string_view text) {
   Registers r;
-  r.ax = 0x0900;
-  r.dx = offsetOf(text);
+  r.ax = 0x4000;
+  r.bx = 1;
+  r.cx = static_cast<std::uint16_t>(text.size());
+  r.dx = offsetOf(text.data());
   callDos(r);
 }
 
@@ -137,17 +141,16 @@ std::size_t stackPeak() {
   return static_cast<std::size_t>(__stack_top - at);
 }
 
-void writeNumber(const char* label, std::size_t n) {
+void writeNumber(std::string_view label, std::size_t n) {
   char digits[12];
-  std::size_t at = sizeof digits - 1;
-  digits[at] = '$';
+  std::size_t at = sizeof digits;
   do {
     digits[--at] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0 && at > 0);
-  writeDollarText(label);
-  writeDollarText(digits + at);
-  writeDollarText("\r\n$");
+  writeOnStandardOutput(label);
+  writeOnStandardOutput({digits + at, sizeof digits - at});
+  writeOnStandardOutput("\r\n");
 }
 #endif
 
@@ -170,16 +173,15 @@ std::size_t arenaPeak() {
 
 extern "C" {
 
-// Before main: DOS 3.3 or later (the commit call), the constructors of the
-// program's statics, main's arguments.
+// Before main: a DOS that is not too old (failure/oldest_dos.h), the
+// constructors of the program's statics, main's arguments.
 void dosPrepare() {
   orb::dos::Registers version;
   version.ax = 0x3000;
   orb::dos::callDos(version);
-  const unsigned major = version.ax & 0xff, minor = version.ax >> 8;
-  if (major < 3 || (major == 3 && minor < 30)) {
-    orb::dos::writeDollarText("OrbStats needs DOS 3.3 or later.\r\n$");
-    orb::dos::endProgram(1);
+  if (orb::dosTooOld(version.ax & 0xff, version.ax >> 8)) {
+    orb::dos::writeOnStandardOutput(orb::kDosTooOldText);
+    orb::dos::endProgram(orb::kDosTooOldExitCode);
   }
   for (Constructor* constructor = __init_array_start; constructor != __init_array_end;
        ++constructor) {
@@ -193,8 +195,8 @@ void dosPrepare() {
 
 [[noreturn]] void dosExit(int code) {
 #ifdef ORB_DOS_ARENA_REPORT
-  orb::dos::writeNumber("arena peak $", orb::dos::arenaPeak());
-  orb::dos::writeNumber("stack peak $", orb::dos::stackPeak());
+  orb::dos::writeNumber("arena peak ", orb::dos::arenaPeak());
+  orb::dos::writeNumber("stack peak ", orb::dos::stackPeak());
 #endif
   orb::dos::endProgram(code);
 }

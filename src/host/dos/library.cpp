@@ -3,37 +3,37 @@
 // called from this 16-bit program. No <cstring> here: its C++ overloads of
 // memchr are not what the linker looks for.
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
 
-// The library functions the compiler calls for copies and comparisons.
+// The library functions the compiler calls for copies and comparisons, by
+// the 386's string instructions: one instruction for a whole run of bytes,
+// where a loop takes four or five for each. The count is whole in ECX and
+// EDI and ESI address with 32 bits (addr32), the program's data lying in
+// the one segment ES = DS; the direction flag is clear, as compiled code
+// keeps it.
 void* memcpy(void* to, const void* from, std::size_t count) {
-  auto* t = static_cast<unsigned char*>(to);
-  const auto* f = static_cast<const unsigned char*>(from);
-  while (count-- != 0) *t++ = *f++;
+  void* t = to;
+  asm volatile("addr32 rep movsb" : "+D"(t), "+S"(from), "+c"(count) : : "memory");
   return to;
 }
 
 void* memmove(void* to, const void* from, std::size_t count) {
+  if (to <= from) return memcpy(to, from, count);
   auto* t = static_cast<unsigned char*>(to);
   const auto* f = static_cast<const unsigned char*>(from);
-  if (t < f) {
-    while (count-- != 0) *t++ = *f++;
-  } else {
-    while (count != 0) {
-      --count;
-      t[count] = f[count];
-    }
+  while (count != 0) {
+    --count;
+    t[count] = f[count];
   }
   return to;
 }
 
 void* memset(void* to, int value, std::size_t count) {
-  auto* t = static_cast<unsigned char*>(to);
-  while (count-- != 0) *t++ = static_cast<unsigned char>(value);
+  void* t = to;
+  asm volatile("addr32 rep stosb" : "+D"(t), "+c"(count) : "a"(value) : "memory");
   return to;
 }
 
@@ -161,68 +161,13 @@ std::int64_t __ashrdi3(std::int64_t x, int count) {
       (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) | low);
 }
 
+// The first `value` in `count` bytes: the line ends the reader looks for.
 void* memchr(const void* in, int value, std::size_t count) {
-  const auto* p = static_cast<const unsigned char*>(in);
-  for (; count != 0; --count, ++p) {
-    if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
-  }
-  return nullptr;
-}
-
-// Only what the program formats: %d with an optional 0 flag and width, %s, %%.
-int vsnprintf(char* out, std::size_t size, const char* format, va_list arguments) {
-  std::size_t length = 0;
-  auto put = [&](char c) {
-    if (length + 1 < size) out[length] = c;
-    ++length;
-  };
-  for (const char* f = format; *f != '\0'; ++f) {
-    if (*f != '%') {
-      put(*f);
-      continue;
-    }
-    ++f;
-    const bool zeros = *f == '0';
-    if (zeros) ++f;
-    int width = 0;
-    while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
-    if (*f == 'd') {
-      const int value = va_arg(arguments, int);
-      unsigned magnitude =
-          value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-      char digits[12];
-      int count = 0;
-      do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
-      const int shown = count + (value < 0 ? 1 : 0);
-      if (!zeros) {
-        for (int pad = shown; pad < width; ++pad) put(' ');
-      }
-      if (value < 0) put('-');
-      if (zeros) {
-        for (int pad = shown; pad < width; ++pad) put('0');
-      }
-      while (count > 0) put(digits[--count]);
-    } else if (*f == 's') {
-      for (const char* s = va_arg(arguments, const char*); *s != '\0'; ++s) put(*s);
-    } else if (*f == '%') {
-      put('%');
-    } else {
-      break;
-    }
-  }
-  if (size > 0) out[length < size ? length : size - 1] = '\0';
-  return static_cast<int>(length);
-}
-
-int snprintf(char* out, std::size_t size, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  const int length = vsnprintf(out, size, format, arguments);
-  va_end(arguments);
-  return length;
+  if (count == 0) return nullptr;
+  const void* p = in;
+  bool found = false;
+  asm("addr32 repne scasb" : "=@ccz"(found), "+D"(p), "+c"(count) : "a"(value) : "memory");
+  return found ? static_cast<unsigned char*>(const_cast<void*>(p)) - 1 : nullptr;
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "files/dos_paths.h"
 #include "files/interrupted_replacement.h"
 #include "host/dos/dos_files.h"
 #include "host/host_path.h"
@@ -10,14 +11,8 @@
 namespace orb::dos {
 namespace {
 
-std::string inDirectory(const std::string& directory, const char* name) {
-  std::string path = directory == "." ? std::string() : directory;
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  return path + name;
-}
-
 std::string lockIn(const std::string& directory) {
-  return inDirectory(directory, "ORBSTATS.LCK");
+  return dosPathIn(directory, "ORBSTATS.LCK");
 }
 
 // A directory's lock while this run replaces files there: open until the
@@ -95,12 +90,12 @@ class DosRecovery : public InterruptedReplacementQuestions {
     Registers r;
     r.ax = 0x4e00;
     r.cx = 0;
-    const std::string pattern = inDirectory(directory_, "ORB?????.TMP");
+    const std::string pattern = dosPathIn(directory_, "ORB?????.TMP");
     for (bool more = callWithName(r, pattern); more; more = callDos(r)) {
       const char* name = found + 30;
       bool digits = true;
       for (int at = 3; at < 8; ++at) digits = digits && name[at] >= '0' && name[at] <= '9';
-      if (digits) names.push_back(inDirectory(directory_, name));
+      if (digits) names.push_back(dosPathIn(directory_, name));
       r = Registers{};
       r.ax = 0x4f00;
     }

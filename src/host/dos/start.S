@@ -59,11 +59,10 @@ _start:
         movl    $__stack_top, %esp
         xorl    %ebp, %ebp
         calll   dosPrepare
-        pushl   $dosArgv
-        pushl   dosArgc
+        movl    dosArgc, %eax           /* arguments in registers: -mregparm=3 */
+        movl    $dosArgv, %edx
         calll   main
-        pushl   %eax
-        calll   dosExit
+        calll   dosExit                 /* main's result still in EAX */
 
 not386:
         push    %cs
@@ -113,8 +112,9 @@ onCriticalError:
         mov     $2, %al
         iret
 
-/* INT 23h: Ctrl-C seen by DOS during one of its calls. With Ctrl-C held
-   back it is noted and the call goes on; otherwise dosBreakEnd ends the run. */
+/* INT 23h: Ctrl-C seen by DOS during one of its calls, handed to dosOnBreak
+   (interrupts.cpp): with Ctrl-C held back it is noted and the call goes on;
+   otherwise the run ends there. */
         .globl  onDosBreak
 onDosBreak:
         push    %ds

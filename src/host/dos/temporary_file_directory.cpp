@@ -1,5 +1,6 @@
 #include "host/temporary_file_directory.h"
 
+#include "files/dos_paths.h"
 #include "host/dos/dos_calls.h"
 
 namespace orb {
@@ -22,10 +23,7 @@ unsigned firstNumber() {
 
 // "ORBnnnnn.TMP": an 8.3 name, as DOS takes no longer one.
 std::string temporaryFileIn(const std::string& directory, unsigned attempt) {
-  std::string name = directory;
-  if (!name.empty() && name != "." && name.back() != '\\' && name.back() != ':') name += '\\';
-  if (name == ".") name.clear();
-  return name + "ORB" + fiveDigits((firstNumber() + attempt) % 100000) + ".TMP";
+  return dosPathIn(directory, "ORB" + fiveDigits((firstNumber() + attempt) % 100000) + ".TMP");
 }
 
 // No process to ask about: a cut run's temporary files go in the recovery

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "console/line_editor.h"
+#include "console/edited_bytes.h"
 #include "host/errors.h"
 #include "text/cp437.h"
 
@@ -194,7 +194,7 @@ class TerminalKeyboard : public ByteSource {
  private:
   int descriptor_;
   TerminalBytes bytes_;
-  EditedLines lines_;
+  EditedByteLines lines_;
 };
 
 }  // namespace

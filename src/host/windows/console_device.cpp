@@ -226,7 +226,7 @@ std::string_view WindowsConsole::RedirectedInput::next() {
 // Each key pressed (its repeats too) as its character; a key that gives none
 // (an arrow, Shift, Ctrl, Esc) as U+0000, and the events of letting go and of
 // the mouse or the window not at all.
-char32_t WindowsConsole::Keys::nextKey() {
+EditKey WindowsConsole::Keys::nextKey() {
   while (pending_.empty()) {
     INPUT_RECORD records[kKeyboardChunk];
     DWORD got = 0;
@@ -253,7 +253,7 @@ char32_t WindowsConsole::Keys::nextKey() {
   }
   const char32_t key = pending_.front();
   pending_.erase(0, 1);
-  return key;
+  return keyOfUnicode(key);
 }
 
 ConsoleDevice& hostConsole() {

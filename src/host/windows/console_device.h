@@ -5,7 +5,7 @@
 // program's table, so the glyphs are right whatever the console's code page.
 // Colours and clearing are virtual-terminal sequences where the console acts
 // on them, cell attributes elsewhere. The keyboard delivers keys, which the
-// program's own line editor makes into lines (EditedLines), as on a POSIX
+// program's own line editor makes into lines (EditedKeyLines), as on a POSIX
 // terminal. A redirected standard output gets the plain bytes and a
 // redirected standard input is read as it stands, as on POSIX.
 
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/line_editor.h"
+#include "console/edited_keys.h"
 #include "host/windows/unique_handle.h"
 
 namespace orb {
@@ -91,7 +91,7 @@ class WindowsConsole : public ConsoleDevice {
   class Keys : public KeyPresses {
    public:
     explicit Keys(const ConsoleState& state) : state_(state) {}
-    char32_t nextKey() override;
+    EditKey nextKey() override;
 
    private:
     const ConsoleState& state_;
@@ -104,7 +104,7 @@ class WindowsConsole : public ConsoleDevice {
   Echo echo_{state_, screen_};
   RedirectedInput redirected_{state_};
   Keys keys_{state_};
-  EditedLines editedLines_{keys_, echo_, ScreenCharset::kCp437};
+  EditedKeyLines editedLines_{keys_, echo_, ScreenCharset::kCp437};
 };
 
 // For the Ctrl-C handler and a failed run's end: text written straight to

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "files/dos_paths.h"
 #include "host/windows/wide_text.h"
 #include "host/windows/win32_path.h"
 
@@ -32,16 +33,9 @@ std::string hostPathFor(std::string_view dosName, IoDirection /*direction*/) {
   return utf8OfUtf16(wideOfCp437(dosName));
 }
 
+// Host paths are DOS names in UTF-8: the separators and the drive are DOS's.
 std::string hostDirectoryOf(const std::string& hostPath) {
-  const auto separator = hostPath.find_last_of("\\/");
-  if (separator == std::string::npos) {
-    // "C:name" lies in the current directory of drive C.
-    if (hostPath.size() >= 2 && hostPath[1] == ':') return hostPath.substr(0, 2);
-    return ".";
-  }
-  // The root keeps its separator: "C:\x" lies in "C:\", "\x" in "\".
-  const bool root = separator == 0 || (separator == 2 && hostPath[1] == ':');
-  return hostPath.substr(0, root ? separator + 1 : separator);
+  return dosDirectoryOf(hostPath);
 }
 
 std::wstring win32PathOf(const std::string& hostPath) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "files/dos_paths.h"
 #include "files/temporary_file_rules.h"
 #include "host/windows/unique_handle.h"
 #include "host/windows/wide_text.h"
@@ -17,22 +18,16 @@ std::int64_t ticksOf(const FILETIME& time) {
                                    time.dwLowDateTime);
 }
 
-std::string withSeparator(std::string directory) {
-  if (directory.back() != '\\' && directory.back() != '/' && directory.back() != ':') {
-    directory += '\\';
-  }
-  return directory;
-}
-
 class DirectoryAnswers : public TemporaryFileQuestions {
  public:
-  explicit DirectoryAnswers(const std::string& directory) : directory_(withSeparator(directory)) {}
+  explicit DirectoryAnswers(const std::string& directory) : directory_(directory) {}
 
   std::vector<std::string> names() override {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileExW(win32PathOf(directory_ + "*").c_str(), FindExInfoBasic,
-                                             &found, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(win32PathOf(dosPathIn(directory_, "*")).c_str(), FindExInfoBasic, &found,
+                           FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return names;  // the create that follows reports it
     do {
       names.push_back(utf8OfUtf16(found.cFileName));
@@ -43,8 +38,8 @@ class DirectoryAnswers : public TemporaryFileQuestions {
 
   std::optional<std::int64_t> ageOfPlainFile(const std::string& name) override {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(win32PathOf(directory_ + name).c_str(), GetFileExInfoStandard,
-                                &data) ||
+    if (!::GetFileAttributesExW(win32PathOf(dosPathIn(directory_, name)).c_str(),
+                                GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
       return std::nullopt;
     }
@@ -66,7 +61,7 @@ class DirectoryAnswers : public TemporaryFileQuestions {
   std::uint64_t ownProcess() override { return ::GetCurrentProcessId(); }
 
   void remove(const std::string& name) override {
-    ::DeleteFileW(win32PathOf(directory_ + name).c_str());
+    ::DeleteFileW(win32PathOf(dosPathIn(directory_, name)).c_str());
   }
 
  private:
@@ -76,7 +71,7 @@ class DirectoryAnswers : public TemporaryFileQuestions {
 }  // namespace
 
 std::string temporaryFileIn(const std::string& directory, unsigned attempt) {
-  return withSeparator(directory) + temporaryFileName(::GetCurrentProcessId(), attempt);
+  return dosPathIn(directory, temporaryFileName(::GetCurrentProcessId(), attempt));
 }
 
 void removeStaleTemporaryFiles(const std::string& directory) {
