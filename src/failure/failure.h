@@ -12,7 +12,7 @@ namespace orb {
 
 struct Failure {
   int code;
-  std::string location;     // operation and file name, e.g. "open /srv/bbs/mwork/callers.log"
+  std::string location;          // operation and file name, e.g. "open /srv/bbs/mwork/callers.log"
   std::string_view reason = {};  // none: the code's own (failureReason)
 };
 

@@ -24,7 +24,7 @@ constexpr unsigned kTries = 1 + 7 + 59;
 
 struct ReaderCase {
   const char* what;
-  bool renamesOver;  // false: as on DOS, the earlier file moved aside
+  bool renamesOver;    // false: as on DOS, the earlier file moved aside
   unsigned firstHeld;  // claims of the earlier file the reader refuses
   unsigned secondHeld;
   int code;  // 0: the pair is put in place

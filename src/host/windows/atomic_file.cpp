@@ -26,7 +26,7 @@ struct AtomicFile::State {
   // The earlier file, opened for delete while no other program had it open:
   // each later step on it goes through this handle, which no reader can refuse.
   UniqueHandle claim;
-  std::string aside;  // the earlier file's name while it is moved aside
+  std::string aside;                    // the earlier file's name while it is moved aside
   std::optional<DWORD> keptAttributes;  // of the file replaced; none for a new file
   int interruptId = -1;
   bool published = false;
@@ -237,11 +237,12 @@ StepFailure AtomicFile::moveEarlierAside() {
   State& file = *state_;
   DWORD error = ERROR_FILE_EXISTS;
   int unused = -1;
-  file.aside = takeTemporaryName(hostDirectoryOf(file.target), unused, [&](const std::string& name) {
-    const bool made = renameByHandle(file.claim.get(), win32PathOf(name));
-    error = ::GetLastError();
-    return triedWith(made);
-  });
+  file.aside =
+      takeTemporaryName(hostDirectoryOf(file.target), unused, [&](const std::string& name) {
+        const bool made = renameByHandle(file.claim.get(), win32PathOf(name));
+        error = ::GetLastError();
+        return triedWith(made);
+      });
   // Not removed at a failed run's end: it is the earlier file until settle.
   forgetTemporaryFile(unused);
   if (file.aside.empty()) {
