@@ -259,9 +259,13 @@ dos-test: dos
 	@# A program that stops dead after a replacement's step N, for the cut cases.
 	$(MAKE) --no-print-directory $(DOS_BUILD)/cut/ORBSTATS.EXE \
 	  DOS_BUILD=$(DOS_BUILD)/cut DOS_EXTRA_FLAGS=-DORB_DOS_CUT_TEST
+	@# The size report fails a build whose code is above its budget.
+	@! sh $(DOS_HOST)/size_report.sh $(DOS_BUILD)/ORBSTATS.ELF 1000 $(DOS_BUILD)/over-budget.txt \
+	  >/dev/null 2>&1 || { echo "dos-test: code above the budget passed the size report" >&2; exit 1; }
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
 	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
 	  $(DOS_BUILD)/cut/ORBSTATS.EXE
+	bash tests/dos/full_disk_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/full-disk
 	bash tests/dos/run_cases.sh $(DOS_BUILD)/ORBSTATS.EXE $(DOS_BUILD)/cases
 
 # The scan's speed on a 386: a 1 MB log in DOSBox at a fixed 3000 cycles

@@ -17,7 +17,8 @@
 # instead (its scan_benchmark beside it, if any). Logs are made once and
 # cached. About four minutes on a 15-CPU machine, the first run more for the
 # logs and the old build. BENCH_SMOKE=1: logs of a few MiB, one round, to
-# check that the script runs.
+# check that the script runs. BENCH_PARTS: some of "program scan instructions
+# split" (default all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 smoke=${BENCH_SMOKE:-}
@@ -28,6 +29,8 @@ profile_size=${BENCH_PROFILE_SIZE:-$([ -n "$smoke" ] && echo 4M || echo 64M)}
 base=${BENCH_BASE:-da06b6f19f3d605dfedb09951d478d75de6f7241}
 cache=${ORBSTATS_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orbstats-bench}
 build=build-release
+parts=${BENCH_PARTS:-program scan instructions split}
+wants() { [[ " $parts " == *" $1 "* ]]; }
 
 need() {  # package, command it gives
   command -v "$2" >/dev/null 2>&1 && dpkg -s "$1" >/dev/null 2>&1 && return
@@ -133,126 +136,141 @@ echo "machine: $cpus CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "old: $old_shown"
 echo "new: $new_shown"
-echo
-echo "The whole program, OrbStats r on $log_name.log ($((bytes >> 20)) MiB, page cache warm):"
-echo "rounds of old, new, wc -l and cat (the next round the other way round), pinned with"
-echo "taskset; min / median of $runs rounds;"
-echo "new/old: of the minimums, of the medians, and the median of each round's pair."
-printf '%-9s %15s %15s %-20s %13s %13s %-13s %-19s %s\n' CPUs "old min/med s" "new min/med s" \
-  "new/old min,med,pair" "wc -l min/med" "cat min/med" "new/(wc,cat)" "goal" "peak KiB old/new"
-cat "$log" >/dev/null
-for n in "${rows[@]}"; do
-  shown=$n
-  [ "$n" = "$cpus" ] && shown="$n (all)"
-  set=$(last_cpus "$n")
-  {
-    read -r old_min old_med old_peak old_times
-    read -r new_min new_med new_peak new_times
-    read -r wc_min wc_med _ _
-    read -r cat_min cat_med _ _
-  } < <(cd "$scratch/$log_name" && "$measure" "$runs" -- taskset -c "$set" "$old" r \
-    -- taskset -c "$set" "$new" r -- taskset -c "$set" wc -l "$log" -- taskset -c "$set" cat "$log")
-  # The goals: on all of many CPUs against cat, on 1, 2 and 4 against wc -l.
-  goal="" against=$wc_med limit=0
-  case $n in
-    1) goal="3x wc -l" limit=3 ;;
-    2) goal="1.5x wc -l" limit=1.5 ;;
-    4) goal="0.8x wc -l" limit=0.8 ;;
-  esac
-  if [ "$n" = "$cpus" ] && [ "$n" -gt 4 ]; then goal="0.4x cat" against=$cat_med limit=0.4; fi
-  met=$(awk -v t="$new_med" -v a="$against" -v l="$limit" 'BEGIN { print t / a <= l ? "met" : "not met" }')
-  [ -n "$goal" ] && goal="$goal: $met" || goal="-"
-  printf '%-9s %7.3f/%-7.3f %7.3f/%-7.3f %5.3f,%5.3f,%5.3f  %6.3f/%-6.3f %6.3f/%-6.3f  %5.2f,%-5.2f  %-19s %s/%s\n' \
-    "$shown" "$old_min" "$old_med" "$new_min" "$new_med" \
-    "$(calc %.3f "$new_min / $old_min")" "$(calc %.3f "$new_med / $old_med")" \
-    "$(paired "$new_times" "$old_times")" "$wc_min" "$wc_med" "$cat_min" "$cat_med" \
-    "$(calc %.2f "$new_med / $wc_med")" "$(calc %.2f "$new_med / $cat_med")" "$goal" \
-    "$old_peak" "$new_peak"
-done
-echo -n "(the goals against the medians of the same row; the CPUs of each row:"
-for n in "${rows[@]}"; do echo -n " $(last_cpus "$n" | sed 's/^\([0-9]*\),.*,\([0-9]*\)$/\1-\2/')"; done
-echo ")"
-
-# The two builds' display files, on the same log, byte for byte.
-shown_same=identical
-(cd "$scratch/$log_name" && "$old" r >/dev/null && cp -r bbs/display "$scratch/old-display")
-(cd "$scratch/$log_name" && "$new" r >/dev/null)
-diff -r "$scratch/old-display" "$scratch/$log_name/bbs/display" >/dev/null || shown_same="DIFFERENT"
-echo "display files of old and new on $log_name.log: $shown_same"
-# A smoke run compares a build with itself, or nearly: they must agree.
-if [ -n "$smoke" ] && [ "$shown_same" != identical ]; then exit 1; fi
-
-echo
-if [ -x "$old_scan" ]; then
-  echo "The scan alone, over 64 MiB logs in memory, one thread (CPU $(last_cpus 1)), the two builds"
-  echo "in turn (the next round the other way round); ms per pass, min / median of $runs rounds, GB/s of the minimum:"
-  filter=scanInMemory
-  min_time=0.3
-  if [ -n "$smoke" ]; then filter='scanInMemory/.*/0$' min_time=0.01; fi
-  for ((round = 0; round < runs; round++)); do
-    order="old new"
-    [ $((round % 2)) = 1 ] && order="new old"
-    for build_name in $order; do
-      program=$old_scan
-      [ "$build_name" = new ] && program=$new_scan
-      taskset -c "$(last_cpus 1)" "$program" --benchmark_filter="$filter" \
-        --benchmark_min_time="$min_time" --benchmark_format=csv 2>/dev/null |
-        awk -F, -v b="$build_name" 'NR > 1 { gsub(/"/, "", $8); print b "," $8 "," $3 "," $5 }'
-    done
-  done >"$scratch/in-memory.csv"
-  printf '%-12s %17s %17s %10s %9s %9s\n' log "old min/med ms" "new min/med ms" "new/old" "old GB/s" "new GB/s"
-  for label in realistic "events only" "calls only"; do
-    times() { awk -F, -v b="$1" -v l="$label" '$1 == b && $2 == l { print ($4 == "us" ? $3 / 1000 : $3) }' \
-      "$scratch/in-memory.csv" | sort -g | tr '\n' ' '; }
-    read -ra o <<<"$(times old)"
-    read -ra w <<<"$(times new)"
-    [ "${#o[@]}" -gt 0 ] && [ "${#w[@]}" -gt 0 ] || continue
-    om=${o[$((${#o[@]} / 2))]} wm=${w[$((${#w[@]} / 2))]}
-    printf '%-12s %8.2f/%-8.2f %8.2f/%-8.2f %10.3f %9.2f %9.2f\n' "$label" "${o[0]}" "$om" "${w[0]}" "$wm" \
-      "$(calc %.3f "$wm / $om")" "$(calc %.2f "67108864 / ${o[0]} / 1e6")" "$(calc %.2f "67108864 / ${w[0]} / 1e6")"
-  done
-else
-  echo "The scan alone in memory: the old build has no scan_benchmark ($old_scan)"
-fi
-
-echo
-lines=$(wc -l <"$profile_log")
-calls=$(grep -c '^\*' "$profile_log" || true)
-records=$((lines - calls))
-profile_bytes=$(stat -L -c %s "$profile_log")
-cpu=$(last_cpus 1)
-if perf stat -e instructions:u true >/dev/null 2>&1 &&
-  perf stat -x, -e instructions:u true 2>&1 | grep -q '^[0-9]'; then
-  how="hardware counters (perf stat -e instructions:u)"
-  count() { (cd "$scratch/$profile_name" && taskset -c "$cpu" perf stat -x, -e instructions:u "$1" r 2>&1 >/dev/null |
-    awk -F, '/instructions/ { print $1 }'); }
-else
-  how="callgrind (valgrind runs no AVX-512: the AVX2 or older paths are counted)"
-  count() { (cd "$scratch/$profile_name" && taskset -c "$cpu" valgrind --tool=callgrind \
-    --callgrind-out-file=/dev/null "$1" r 2>&1 >/dev/null | awk '/Collected :/ { print $NF }'); }
-fi
-echo "Instructions of OrbStats r on $profile_name.log, one thread, counted by $how;"
-echo "$records records ($calls calls, $((records - calls)) event lines), $profile_bytes bytes:"
-printf '%-5s %14s %10s %12s\n' build instructions "per byte" "per record"
-for build_name in old new; do
-  program=$old
-  [ "$build_name" = new ] && program=$new
-  instructions=$(count "$program")
-  printf '%-5s %14s %10.2f %12.1f\n' "$build_name" "$instructions" \
-    "$(calc %.4f "$instructions / $profile_bytes")" "$(calc %.4f "$instructions / $records")"
-done
-
-echo
-echo "Where the split scan of the new build loses time, in one process, on the last CPUs:"
-for n in "${rows[@]}"; do
-  if [ "$n" -gt 1 ]; then taskset -c "$(last_cpus "$n")" "$build/split_figures" "$log" "$runs"; fi
-done
-
-if [ -z "$smoke" ]; then
+if wants program; then
   echo
-  echo "From which size the split pays (scan alone, log in the page cache, best of 15):"
-  mkdir -p "$scratch/threshold"
-  "$build/split_threshold" "$scratch/threshold"
+  echo "The whole program, OrbStats r on $log_name.log ($((bytes >> 20)) MiB, page cache warm):"
+  echo "rounds of old, new, wc -l and cat (the next round the other way round), pinned with"
+  echo "taskset; min / median of $runs rounds;"
+  echo "new/old: of the minimums, of the medians, and the median of each round's pair."
+  row() { printf '%-9s %-15s %-15s %-20s %-13s %-13s %-12s %-20s %s\n' "$@"; }
+  row CPUs "old min/med s" "new min/med s" "new/old min,med,pair" "wc -l min/med" "cat min/med" \
+    "new/(wc,cat)" goal "peak KiB old/new"
+  cat "$log" >/dev/null
+  for n in "${rows[@]}"; do
+    shown=$n
+    [ "$n" = "$cpus" ] && shown="$n (all)"
+    set=$(last_cpus "$n")
+    {
+      read -r old_min old_med old_peak old_times
+      read -r new_min new_med new_peak new_times
+      read -r wc_min wc_med _ _
+      read -r cat_min cat_med _ _
+    } < <(cd "$scratch/$log_name" && "$measure" "$runs" -- taskset -c "$set" "$old" r \
+      -- taskset -c "$set" "$new" r -- taskset -c "$set" wc -l "$log" -- taskset -c "$set" cat "$log")
+    # The goals: on all of many CPUs against cat, on 1, 2 and 4 against wc -l.
+    goal="" against=$wc_med limit=0
+    case $n in
+      1) goal="3x wc -l" limit=3 ;;
+      2) goal="1.5x wc -l" limit=1.5 ;;
+      4) goal="0.8x wc -l" limit=0.8 ;;
+    esac
+    if [ "$n" = "$cpus" ] && [ "$n" -gt 4 ]; then goal="0.4x cat" against=$cat_med limit=0.4; fi
+    met=$(awk -v t="$new_med" -v a="$against" -v l="$limit" 'BEGIN { print t / a <= l ? "met" : "not met" }')
+    [ -n "$goal" ] && goal="$goal: $met" || goal="-"
+    row "$shown" "$(calc %.3f/ "$old_min")$(calc %.3f "$old_med")" \
+      "$(calc %.3f/ "$new_min")$(calc %.3f "$new_med")" \
+      "$(calc %.3f, "$new_min / $old_min")$(calc %.3f, "$new_med / $old_med")$(paired "$new_times" "$old_times")" \
+      "$(calc %.3f/ "$wc_min")$(calc %.3f "$wc_med")" "$(calc %.3f/ "$cat_min")$(calc %.3f "$cat_med")" \
+      "$(calc %.2f, "$new_med / $wc_med")$(calc %.2f "$new_med / $cat_med")" "$goal" "$old_peak/$new_peak"
+  done
+  echo -n "(the goals against the medians of the same row; the CPUs of each row:"
+  for n in "${rows[@]}"; do echo -n " $(last_cpus "$n" | sed 's/^\([0-9]*\),.*,\([0-9]*\)$/\1-\2/')"; done
+  echo ")"
+
+  # The two builds' display files, on the same log, byte for byte.
+  shown_same=identical
+  (cd "$scratch/$log_name" && "$old" r >/dev/null && cp -r bbs/display "$scratch/old-display")
+  (cd "$scratch/$log_name" && "$new" r >/dev/null)
+  diff -r "$scratch/old-display" "$scratch/$log_name/bbs/display" >/dev/null || shown_same="DIFFERENT"
+  echo "display files of old and new on $log_name.log: $shown_same"
+  # A smoke run compares a build with itself, or nearly: they must agree.
+  if [ -n "$smoke" ] && [ "$shown_same" != identical ]; then exit 1; fi
+fi
+
+if wants scan; then
+  echo
+  if [ -x "$old_scan" ]; then
+    echo "The scan alone, over 64 MiB logs in memory, one thread (CPU $(last_cpus 1)), the two"
+    echo "builds in turn (the next round the other way round); ms per pass, min / median of"
+    echo "$runs rounds, GB/s of the minimum:"
+    filter=scanInMemory
+    min_time=0.3
+    if [ -n "$smoke" ]; then filter='scanInMemory/.*/0$' min_time=0.01; fi
+    for ((round = 0; round < runs; round++)); do
+      order="old new"
+      [ $((round % 2)) = 0 ] || order="new old"
+      for build_name in $order; do
+        program=$old_scan
+        [ "$build_name" = old ] || program=$new_scan
+        taskset -c "$(last_cpus 1)" "$program" --benchmark_filter="$filter" \
+          --benchmark_min_time="$min_time" --benchmark_format=csv 2>/dev/null |
+          awk -F, -v b="$build_name" 'NR > 1 { gsub(/"/, "", $8); print b "," $8 "," $3 "," $5 }'
+      done
+    done >"$scratch/in-memory.csv"
+    printf '%-12s %17s %17s %10s %9s %9s\n' log "old min/med ms" "new min/med ms" "new/old" \
+      "old GB/s" "new GB/s"
+    for label in realistic "events only" "calls only"; do
+      times() {
+        awk -F, -v b="$1" -v l="$label" '$1 == b && $2 == l { print ($4 == "us" ? $3 / 1000 : $3) }' \
+          "$scratch/in-memory.csv" | sort -g | tr '\n' ' '
+      }
+      read -ra o <<<"$(times old)"
+      read -ra w <<<"$(times new)"
+      [ "${#o[@]}" -gt 0 ] && [ "${#w[@]}" -gt 0 ] || continue
+      om=${o[$((${#o[@]} / 2))]} wm=${w[$((${#w[@]} / 2))]}
+      printf '%-12s %8.2f/%-8.2f %8.2f/%-8.2f %10.3f %9.2f %9.2f\n' "$label" "${o[0]}" "$om" \
+        "${w[0]}" "$wm" "$(calc %.3f "$wm / $om")" "$(calc %.2f "67108864 / ${o[0]} / 1e6")" \
+        "$(calc %.2f "67108864 / ${w[0]} / 1e6")"
+    done
+  else
+    echo "The scan alone in memory: the old build has no scan_benchmark ($old_scan)"
+  fi
+fi
+
+if wants instructions; then
+  echo
+  lines=$(wc -l <"$profile_log")
+  calls=$(grep -c '^\*' "$profile_log" || true)
+  records=$((lines - calls))
+  profile_bytes=$(stat -L -c %s "$profile_log")
+  cpu=$(last_cpus 1)
+  if perf stat -x, -e instructions:u true 2>&1 | grep -q '^[0-9]'; then
+    how="hardware counters (perf stat -e instructions:u)"
+    count() {
+      (cd "$scratch/$profile_name" && taskset -c "$cpu" perf stat -x, -e instructions:u "$1" r \
+        2>&1 >/dev/null | awk -F, '/instructions/ { print $1 }')
+    }
+  else
+    how="callgrind (valgrind runs no AVX-512: the AVX2 or older paths are counted)"
+    count() {
+      (cd "$scratch/$profile_name" && taskset -c "$cpu" valgrind --tool=callgrind \
+        --callgrind-out-file=/dev/null "$1" r 2>&1 >/dev/null | awk '/Collected :/ { print $NF }')
+    }
+  fi
+  echo "Instructions of OrbStats r on $profile_name.log, one thread, counted by $how;"
+  echo "$records records ($calls calls, $((records - calls)) event lines), $profile_bytes bytes:"
+  printf '%-5s %14s %10s %12s\n' build instructions "per byte" "per record"
+  for build_name in old new; do
+    program=$old
+    [ "$build_name" = old ] || program=$new
+    instructions=$(count "$program")
+    printf '%-5s %14s %10.2f %12.1f\n' "$build_name" "$instructions" \
+      "$(calc %.4f "$instructions / $profile_bytes")" "$(calc %.4f "$instructions / $records")"
+  done
+fi
+
+if wants split; then
+  echo
+  echo "Where the split scan of the new build loses time, in one process, on the last CPUs:"
+  for n in "${rows[@]}"; do
+    if [ "$n" -gt 1 ]; then taskset -c "$(last_cpus "$n")" "$build/split_figures" "$log" "$runs"; fi
+  done
+  if [ -z "$smoke" ]; then
+    echo
+    echo "From which size the split pays (scan alone, log in the page cache, best of 15):"
+    mkdir -p "$scratch/threshold"
+    "$build/split_threshold" "$scratch/threshold"
+  fi
 fi
 echo
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

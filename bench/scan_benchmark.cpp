@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "callers_log_generator.h"
+#include "log/byte_masks.h"
+#include "log/line_bitmaps.h"
 #include "log/scanner.h"
 #include "text/byte_stream.h"
 
@@ -60,6 +62,31 @@ BENCHMARK(scanInMemory)
     ->Args({64 << 20, static_cast<int>(LogMix::kEventsOnly)})
     ->Args({64 << 20, static_cast<int>(LogMix::kCallsOnly)})
     ->Unit(benchmark::kMillisecond);
+
+// The bitmaps of CRs and spaces alone, over 64 KiB of the realistic log (a
+// read buffer, in the cache as in the scan), made by each way this CPU has:
+// what the widest vectors save against SSE2.
+void makeLineBitmapsOfLog(benchmark::State& state) {
+  const std::string_view log =
+      std::string_view(logOf(64 << 20, LogMix::kRealistic)).substr(0, 1 << 16);
+  const orb::LineBitmapMakers makers = orb::lineBitmapMakersOfThisCpu();
+  if (state.range(0) >= makers.count) {
+    state.SkipWithError("this CPU has no such way");
+    return;
+  }
+  const orb::LineBitmapMaker& maker = makers.all[state.range(0)];
+  const std::size_t stretch = orb::kStretchWords * orb::kMaskBytes;
+  orb::LineBitmaps maps;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at + stretch <= log.size(); at += stretch) {
+      maker.make(log.data() + at, orb::kStretchWords, maps);
+      benchmark::DoNotOptimize(maps);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
+  state.SetLabel(maker.name);
+}
+BENCHMARK(makeLineBitmapsOfLog)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -60,6 +60,13 @@ inline std::string checkScan(std::string_view bytes) {
   // a time takes the character-by-character rules throughout.
   if (stats != scanBytes(bytes, 1)) return "counts depend on the buffer";
   if (stats != scanBytes(bytes, 7)) return "counts depend on the buffer (7)";
+  // Every record through the reader, as the DOS build scans, in pieces of
+  // its 2 KiB and of 5 bytes, which put the reader's reads across pieces.
+  for (std::size_t piece : {2048, 5}) {
+    TextReader reader;
+    reader.openOnSource(std::make_unique<MemorySource>(std::string(bytes), piece), "fuzz");
+    if (stats != scanCallersLogByReader(reader)) return "counts differ through the reader";
+  }
   TextReader reused;
   reused.openOnSource(std::make_unique<testing::OneBufferSource>(std::string(bytes), 256), "fuzz");
   if (stats != scanCallersLog(reused)) return "counts depend on a buffer refilled in place";

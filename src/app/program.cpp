@@ -6,6 +6,7 @@
 #include "config/config_loader.h"
 #include "config/configure_dialog.h"
 #include "config/stats_config.h"
+#include "console/interruption.h"
 #include "display/display_files.h"
 #include "log/call_stats.h"
 #include "split_scan/split_scan.h"
@@ -25,16 +26,20 @@ Mode modeFor(std::string_view firstArgument) {
 void runStatistics(Console& console, FileSystem& files, int processors) {
   const StatsConfig config = loadConfig(files);
   TextReader callersLog;
-  callersLog.openForReading(files, callersLogName(config));
+  const FileName logName = callersLogName(config);
+  callersLog.openOnSource(watchedForBreakKey(files.openForReading(logName.view()), *console.device),
+                          logName.view());
   showRunBanner(console);
   const CallStats stats = scanCallersLogOnThreads(callersLog, scanThreadsFor(processors));
   showDateRange(console, stats.firstDate, stats.lastDate);
   // Both files are written and on the disk before either takes its place, so
   // a failure never leaves a new bulletin beside an old one.
+  const bool withAnsi = config.ansiFlag.view() == "Y";
+  requireRoomForDisplayFiles(files, stats, config, withAnsi);
   const PreparedFile ascii = writeAsciiDisplay(console, files, stats, config);
   console.output.endLine();
   PreparedFile ansi;
-  if (config.ansiFlag.view() == "Y") ansi = writeAnsiDisplay(console, files, stats, config);
+  if (withAnsi) ansi = writeAnsiDisplay(console, files, stats, config);
   console.output.endLine();
   publishDisplayFiles(files, ascii, ansi);
   console.output.writeText("Stats files complete.", 0);

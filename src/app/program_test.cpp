@@ -180,6 +180,64 @@ TEST(Program, AStatsNameWithoutANamePartWritesNoDisplayFile) {
   }
 }
 
+// A host that learns of Ctrl-C only when it asks, the key pressed while the
+// log's third piece is read: the run ends there with 255 and "^C", before
+// the date range and any display file.
+class BreakKeyAtLook : public testing::MemoryConsoleDevice {
+ public:
+  explicit BreakKeyAtLook(int look)
+      : MemoryConsoleDevice("", false, ScreenCharset::kCp437), look_(look) {}
+  bool breakKeyPressed() override { return --look_ == 0; }
+
+ private:
+  int look_;
+};
+
+TEST(Program, ABreakKeyAskedForEndsTheScanBetweenItsBuffers) {
+  MemoryFileSystem files = bbsWith("Y");
+  std::string log;
+  for (int call = 0; call < 50; ++call) log += "*\r\n     01/02/99 13:45  9600    1 Joe\r\n";
+  files.files["C:\\BBS\\mwork\\callers.log"] = log;
+  files.readPiece = 64;
+  BreakKeyAtLook device(3);
+  Console console;
+  openConsole(console, device);
+  EXPECT_EXIT(runOrbStats("r", console, files, 1), ::testing::ExitedWithCode(255), "\\^C");
+}
+
+// A disk that holds the ANSI file short though it took every write: the run
+// ends at its read back, before either bulletin moves.
+TEST(Program, ADisplayFileTheDiskHoldsShortEndsTheRunWith101) {
+  MemoryFileSystem files = bbsWith("Y");
+  files.storesShort["C:\\BBS\\display\\MyStats.ans"] = 100;
+  testing::MemoryConsole console("", false);
+  EXPECT_FAILS_WITH(runOrbStats("r", console.console, files, 1), kDiskWriteError,
+                    "Runtime error 101 at write C:\\BBS\\display\\MyStats.ans: disk write error.");
+}
+
+// A drive that tells its free space: both display files must fit in whole
+// units of it before either is written (here 2 each: 2,454 and 3,919 bytes).
+TEST(Program, ADriveWithoutRoomForBothDisplayFilesEndsTheRunWith101) {
+  const struct {
+    const char* flag;
+    std::uint32_t freeUnits;
+    bool room;
+  } cases[] = {{"Y", 3, false}, {"Y", 4, true}, {"N", 1, false}, {"N", 2, true}};
+  for (const auto& k : cases) {
+    MemoryFileSystem files = bbsWith(k.flag);
+    files.freeSpace = FreeSpace{k.freeUnits, 2048};
+    testing::MemoryConsole console("", false);
+    if (k.room) {
+      runOrbStats("r", console.console, files, 1);
+      EXPECT_TRUE(files.files.contains("C:\\BBS\\display\\MyStats.bbs")) << k.flag << k.freeUnits;
+      continue;
+    }
+    EXPECT_FAILS_WITH(
+        runOrbStats("r", console.console, files, 1), kDiskWriteError,
+        "Runtime error 101 at write C:\\BBS\\display\\MyStats.bbs: disk write error.");
+  }
+}
+
 // A bulletin that the BBS keeps open past the wait: 5, and the report says why.
 TEST(Program, ABulletinInUseForGoodIsNamedInWords) {
   MemoryFileSystem files = bbsWith("Y");

@@ -45,6 +45,10 @@ class ConsoleDevice {
   // no memory and is safe in a signal handler: main and the interrupt
   // handlers both end with it.
   virtual void resetColours() noexcept = 0;
+  // Whether Ctrl-C or Ctrl-Break was pressed, on a host that learns of the
+  // key only when it asks (DOS); where a handler ends the run at the key
+  // itself, never.
+  virtual bool breakKeyPressed() { return false; }
   // What the screen makes of codes 128 to 255.
   virtual ScreenCharset screenCharset() const { return ScreenCharset::kCp437; }
 };

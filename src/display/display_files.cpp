@@ -1,5 +1,8 @@
 #include "display/display_files.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "display/bulletin_layout.h"
 #include "failure/failure.h"
 #include "text_streams/text_writer.h"
@@ -24,7 +27,33 @@ PreparedFile writeDisplayFile(FileSystem& files, const CallStats& stats, const S
   return file.closePrepared();
 }
 
+// Counts the bytes of a layout, to know a file's size before it is written.
+class ByteCount : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { count += bytes.size(); }
+  std::uint64_t count = 0;
+};
+
+std::uint64_t displayFileSize(const CallStats& stats, const StatsConfig& config, DisplayKind kind) {
+  ByteCount bytes;
+  TextWriter file;
+  file.openOnSink(bytes, "", false);
+  writeBulletinLayout(file, stats, config, kind);
+  file.close();
+  return bytes.count;
+}
+
 }  // namespace
+
+void requireRoomForDisplayFiles(FileSystem& files, const CallStats& stats,
+                                const StatsConfig& config, bool withAnsi) {
+  const FileName ascii = displayFileName(config, ".bbs");
+  const std::optional<FreeSpace> space = files.freeSpaceFor(ascii.view());
+  if (!space) return;
+  const std::uint64_t sizes[] = {displayFileSize(stats, config, DisplayKind::kAscii),
+                                 withAnsi ? displayFileSize(stats, config, DisplayKind::kAnsi) : 0};
+  if (!roomFor(*space, sizes)) fail(kDiskWriteError, "write", ascii.view());
+}
 
 FileName displayFileName(const StatsConfig& config, std::string_view extension) {
   return joinFileName({config.bbsPath, "\\display\\", config.statsName, extension});
@@ -48,7 +77,7 @@ PreparedFile writeAnsiDisplay(Console& console, FileSystem& files, const CallSta
 }
 
 void publishDisplayFiles(FileSystem& files, const PreparedFile& ascii, const PreparedFile& ansi) {
-  ByteSink* const prepared[] = {ascii.get(), ansi.get()};
+  Replacement* const prepared[] = {ascii.get(), ansi.get()};
   const StepFailure failed = files.publishTogether(std::span(prepared, ansi ? 2 : 1));
   if (failed) fail(failed);
 }

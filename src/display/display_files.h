@@ -16,7 +16,14 @@ FileName displayFileName(const StatsConfig& config, std::string_view extension);
 
 // A display file written and on the disk, put in place by publishDisplayFiles
 // together with its twin; dropped unpublished, it leaves the earlier file.
-using PreparedFile = std::unique_ptr<ByteSink>;
+using PreparedFile = std::unique_ptr<Replacement>;
+
+// Before either display file is written, on a drive whose host tells its
+// free space: without room for both (`withAnsi`: the ANSI one too), the run
+// ends with 101, as a disk that takes writes as whole without room for them
+// would leave the files short.
+void requireRoomForDisplayFiles(FileSystem& files, const CallStats& stats,
+                                const StatsConfig& config, bool withAnsi);
 
 // Leaves console colour 3 set.
 [[nodiscard]] PreparedFile writeAsciiDisplay(Console& console, FileSystem& files,

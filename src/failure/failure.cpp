@@ -25,10 +25,6 @@ void fail(int code, std::string_view operation, std::string_view name, std::stri
   endFailedRun(code, failureReport({code, location, reason}));
 }
 
-void fail(const StepFailure& failed) {
-  fail(failed.code, failed.operation, failed.name, failed.inUse ? kInUseReason : "");
-}
-
 namespace {
 
 // As "%03d" writes an exit code, without a formatter the DOS build would

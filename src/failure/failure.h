@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_stream.h"
-
 namespace orb {
 
 struct Failure {
@@ -36,9 +34,6 @@ inline constexpr int kUnexpectedException = 217;
 // `reason`, where given, is said instead of the code's own (kInUseReason).
 [[noreturn]] void fail(int code, std::string_view operation, std::string_view name,
                        std::string_view reason = {});
-// A step of a replacement that failed, reported by the same rule; one that
-// another program's open file refused says so.
-[[noreturn]] void fail(const StepFailure& failed);
 
 // Ends a failed run as Ctrl-C ends one, with nothing unwound: the report (a
 // line of failureReport's) on the streams reportStreamsFor names, the

@@ -5,7 +5,7 @@
 
 namespace orb {
 
-StepFailure claimTogether(std::span<ByteSink* const> prepared, Pauses& pauses) {
+StepFailure claimTogether(std::span<Replacement* const> prepared, Pauses& pauses) {
   std::uint32_t waited = 0;
   std::uint32_t wait = kFirstInUseWait;
   for (;;) {
@@ -16,7 +16,7 @@ StepFailure claimTogether(std::span<ByteSink* const> prepared, Pauses& pauses) {
     }
     if (claim.code == 0) return {};
     // All or none: a refusal lets go of the claims taken before it.
-    const ByteSink& refused = *prepared[claimed];
+    const Replacement& refused = *prepared[claimed];
     while (claimed > 0) prepared[--claimed]->releaseEarlier();
     if (!claim.inUse || waited >= kInUseWaitMilliseconds) {
       return {claim.code, "close", std::string(refused.shownName()), claim.inUse};

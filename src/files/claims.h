@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <span>
 
-#include "text/byte_stream.h"
+#include "files/replacement_file.h"
+#include "files/step_failure.h"
 
 namespace orb {
 
@@ -28,9 +29,9 @@ class Pauses {
   ~Pauses() = default;
 };
 
-// Claims the earlier file of each (ByteSink::claimEarlier). Returns the
+// Claims the earlier file of each (Replacement::claimEarlier). Returns the
 // failure that ended the tries, at the close of the file refused, the last
 // refusal (in use) once the wait is over: no claim is then held.
-[[nodiscard]] StepFailure claimTogether(std::span<ByteSink* const> prepared, Pauses& pauses);
+[[nodiscard]] StepFailure claimTogether(std::span<Replacement* const> prepared, Pauses& pauses);
 
 }  // namespace orb

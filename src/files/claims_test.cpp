@@ -62,15 +62,15 @@ TEST(ClaimTogether, APairWaitsForItsReaderUpToAMinute) {
     files.files[kSecond] = "old 2";
     StepFailure failed;
     {
-      const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
-      const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+      const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+      const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
       first->write("new 1");
       second->write("new 2");
       first->prepare();
       second->prepare();
       if (c.firstHeld > 0) files.heldOpen[kFirst] = c.firstHeld;
       if (c.secondHeld > 0) files.heldOpen[kSecond] = c.secondHeld;
-      ByteSink* const pair[] = {first.get(), second.get()};
+      Replacement* const pair[] = {first.get(), second.get()};
       failed = files.publishTogether(pair);
       EXPECT_TRUE(files.claimed.empty()) << c.what;
     }  // a failed run's end removes what its replacements left
@@ -98,13 +98,13 @@ TEST(ClaimTogether, AReadOnlyTargetIsNotWaitedFor) {
   MemoryFileSystem files;
   files.files[kFirst] = "old 1";
   files.files[kSecond] = "old 2";
-  const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
-  const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+  const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+  const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
   first->prepare();
   second->prepare();
   files.readOnly.insert(kSecond);
   files.heldOpen[kFirst] = 1;
-  ByteSink* const pair[] = {first.get(), second.get()};
+  Replacement* const pair[] = {first.get(), second.get()};
   const StepFailure failed = files.publishTogether(pair);
   EXPECT_EQ(failed.code, 5);
   EXPECT_FALSE(failed.inUse);
@@ -117,14 +117,14 @@ TEST(ClaimTogether, AReadOnlyTargetIsNotWaitedFor) {
 TEST(ClaimTogether, TheWaitsGrowToASecond) {
   MemoryFileSystem files;
   files.files[kFirst] = "old";
-  const std::unique_ptr<ByteSink> file = files.createReplacement(kFirst);
+  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
   file->prepare();
   files.heldOpen[kFirst] = kForGood;
   struct Waits : Pauses {
     std::vector<std::uint32_t> each;
     void pause(std::uint32_t milliseconds) override { each.push_back(milliseconds); }
   } recorded;
-  ByteSink* const one[] = {file.get()};
+  Replacement* const one[] = {file.get()};
   const StepFailure failed = claimTogether(one, recorded);
   const std::vector<std::uint32_t>& waits = recorded.each;
   EXPECT_TRUE(failed.inUse);

@@ -15,4 +15,12 @@ inline constexpr std::size_t kLongestNamePart = 255;
 // or a part between separators longer than kLongestNamePart.
 bool noHostTakes(std::string_view dosName);
 
+// Why DOS cannot hold the file that `dosName` ends in, for a host whose
+// names are DOS's own; empty when it can. The name may have one extension
+// (a second one DOS refuses or cuts off at will), and its base may not be a
+// device's (CON, PRN, AUX, NUL, COM1 to COM4, LPT1 to LPT3, in either case):
+// DOS would write to the device. A base longer than 8 characters DOS cuts
+// itself, as the BBS does when it looks the file up, so that is no reason.
+std::string_view whyDosCannotHold(std::string_view dosName);
+
 }  // namespace orb

@@ -2,7 +2,7 @@
 
 namespace orb {
 
-StepFailure FileSystem::publishTogether(std::span<ByteSink* const> prepared) {
+StepFailure FileSystem::publishTogether(std::span<Replacement* const> prepared) {
   if (StepFailure failed = claimTogether(prepared, *this)) return failed;
   return publishClaimed(prepared);
 }

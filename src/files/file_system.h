@@ -3,10 +3,12 @@
 // Names are the program's own DOS names; mapping them is the host's business.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "files/claims.h"
+#include "files/free_space.h"
 #include "files/replacement.h"
 #include "text/byte_stream.h"
 
@@ -23,20 +25,28 @@ class FileSystem : public Pauses {
   // an earlier file of that name stays as it was. On every host alike: a name
   // that is a symbolic link is replaced at the link's target, the link
   // staying; the replaced file's attributes carry over (the mode bits on
-  // POSIX, the hidden, system and archive attributes on Windows); a read-only
-  // target fails with 5; stale temporary files beside it are removed first
-  // (files/temporary_file_rules.h). Where a rename replaces no file (DOS),
-  // what a cut run left is put right first under the folder's lock, and a
-  // lock another node's run holds fails with 5 (files/interrupted_replacement.h).
-  virtual std::unique_ptr<ByteSink> createReplacement(std::string_view name) = 0;
+  // POSIX, the hidden, system and archive attributes on Windows and DOS); a
+  // read-only target fails with 5 (beginReplacement), a file that reads back
+  // other than written with 101 (Replacement::prepare); stale temporary
+  // files beside it are removed first (files/temporary_file_rules.h). Where
+  // a rename replaces no file (DOS), what a cut run left is put right first
+  // under the folder's lock, and a lock another node's run holds fails with 5
+  // (files/interrupted_replacement.h).
+  virtual std::unique_ptr<Replacement> createReplacement(std::string_view name) = 0;
+  // The free space of the drive that `name` would be written on, where the
+  // host tells it; none where a full disk fails the write itself.
+  virtual std::optional<FreeSpace> freeSpaceFor(std::string_view name) {
+    (void)name;
+    return std::nullopt;
+  }
   // Puts prepared replacements in place together, all or none: the earlier
   // files claimed first (claimTogether, waiting while another program has
   // one open), then publishInOrder, which a host performs with Ctrl-C held
   // back. Returns what failed, for the caller to report.
-  [[nodiscard]] StepFailure publishTogether(std::span<ByteSink* const> prepared);
+  [[nodiscard]] StepFailure publishTogether(std::span<Replacement* const> prepared);
 
  protected:
-  [[nodiscard]] virtual StepFailure publishClaimed(std::span<ByteSink* const> prepared) {
+  [[nodiscard]] virtual StepFailure publishClaimed(std::span<Replacement* const> prepared) {
     return publishInOrder(prepared);
   }
 };

@@ -40,15 +40,15 @@ TEST(InterruptedReplacementNames, AreShortDistinctAndFollowFromTheTargetAlone) {
 // The pair's run as the display files make it: each file written in two
 // pieces and prepared, then both put in place.
 void replacePair(MemoryFileSystem& files) {
-  const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
+  const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
   first->write("new");
   first->write(" 1");
   first->prepare();
-  const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+  const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
   second->write("new");
   second->write(" 2");
   second->prepare();
-  ByteSink* const pair[] = {first.get(), second.get()};
+  Replacement* const pair[] = {first.get(), second.get()};
   EXPECT_FALSE(files.publishTogether(pair));
 }
 
@@ -99,8 +99,8 @@ TEST(InterruptedReplacement, ACutAfterEveryStepIsRecoveredByTheNextRun) {
       next.files = left;
       next.temporariesMade = 100;  // the next run's names are its own
       {
-        const std::unique_ptr<ByteSink> first = next.createReplacement(kFirst);
-        const std::unique_ptr<ByteSink> second = next.createReplacement(kSecond);
+        const std::unique_ptr<Replacement> first = next.createReplacement(kFirst);
+        const std::unique_ptr<Replacement> second = next.createReplacement(kSecond);
         // Recovered: the target's own name holds a bulletin, old or new.
         if (start.firstExists || left.contains(kFirst)) {
           EXPECT_EQ(next.files[kFirst], *bulletinOf(left, kFirst, "1")) << at;
@@ -134,7 +134,7 @@ TEST(InterruptedReplacement, PutsABulletinBackUnderTheTarget) {
     files.renamesOver = false;
     files.files = c.left;
     {
-      const std::unique_ptr<ByteSink> replacement = files.createReplacement(kFirst);
+      const std::unique_ptr<Replacement> replacement = files.createReplacement(kFirst);
       Files expected = c.recovered;
       expected["ORB00001.TMP"];
       EXPECT_EQ(files.files, expected) << c.what;

@@ -6,7 +6,7 @@
 
 namespace orb {
 
-StepFailure publishOne(ByteSink& prepared) {
+StepFailure publishOne(Replacement& prepared) {
   if (prepared.targetReadOnly()) {
     return {kAccessDenied, "close", std::string(prepared.shownName())};
   }
@@ -21,7 +21,7 @@ StepFailure publishOne(ByteSink& prepared) {
   return failed;
 }
 
-StepFailure publishInOrder(std::span<ByteSink* const> prepared) {
+StepFailure publishInOrder(std::span<Replacement* const> prepared) {
   // Only a file that others follow needs a way back.
   std::vector<bool> kept(prepared.size(), false);
   for (std::size_t i = 0; i < prepared.size(); ++i) {
@@ -29,7 +29,7 @@ StepFailure publishInOrder(std::span<ByteSink* const> prepared) {
     StepFailure failed = publishOne(*prepared[i]);
     if (!failed) continue;
     while (i > 0) {
-      ByteSink& earlier = *prepared[--i];
+      Replacement& earlier = *prepared[--i];
       if (!earlier.replacesEarlier()) {
         earlier.withdraw();
       } else if (kept[i]) {
@@ -40,15 +40,8 @@ StepFailure publishInOrder(std::span<ByteSink* const> prepared) {
     }
     return failed;
   }
-  for (ByteSink* file : prepared) file->settle();
+  for (Replacement* file : prepared) file->settle();
   return {};
-}
-
-void ByteSink::commit() {
-  prepare();
-  const StepFailure failed = publishOne(*this);
-  if (failed) fail(failed);
-  settle();
 }
 
 }  // namespace orb

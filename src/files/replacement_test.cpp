@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "memory_file_system.h"
+#include "test_util.h"
 
 namespace orb {
 namespace {
@@ -52,14 +53,14 @@ TEST(PublishInOrder, ThePairIsAllOldOrAllNew) {
     if (c.firstFails) files.failingPublish[kFirst] = *c.firstFails;
     if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
     files.keepsNoEarlier = c.keepsNoEarlier;
-    const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
-    const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+    const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+    const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
     first->write("new 1");
     second->write("new 2");
     first->prepare();
     second->prepare();
     if (c.secondReadOnly) files.readOnly.insert(kSecond);
-    ByteSink* const pair[] = {first.get(), second.get()};
+    Replacement* const pair[] = {first.get(), second.get()};
     const StepFailure failed = files.publishTogether(pair);
     EXPECT_EQ(failed.code, c.code) << c.what;
     if (c.code != 0) {
@@ -79,7 +80,7 @@ TEST(PublishInOrder, ThePairIsAllOldOrAllNew) {
 TEST(PublishOne, AReadOnlyTargetFailsWith5BeforeAnythingMoves) {
   MemoryFileSystem files;
   files.files[kFirst] = "old";
-  const std::unique_ptr<ByteSink> file = files.createReplacement(kFirst);
+  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
   file->write("new");
   file->prepare();
   files.readOnly.insert(kFirst);
@@ -114,13 +115,13 @@ TEST(PublishInOrder, WithoutARenameOverAnEarlierFile) {
     if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
     if (c.secondAsideFails) files.failingAside[kSecond] = *c.secondAsideFails;
     {
-      const std::unique_ptr<ByteSink> first = files.createReplacement(kFirst);
-      const std::unique_ptr<ByteSink> second = files.createReplacement(kSecond);
+      const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+      const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
       first->write("new 1");
       second->write("new 2");
       first->prepare();
       second->prepare();
-      ByteSink* const pair[] = {first.get(), second.get()};
+      Replacement* const pair[] = {first.get(), second.get()};
       EXPECT_EQ(files.publishTogether(pair).code, c.code) << c.what;
     }
     // Once the run's files are gone, nothing of theirs stays beside the pair.
@@ -135,11 +136,73 @@ TEST(Commit, WithoutARenameOverAnEarlierFileLeavesNoFileAside) {
   MemoryFileSystem files;
   files.renamesOver = false;
   files.files[kFirst] = "old";
-  const std::unique_ptr<ByteSink> file = files.createReplacement(kFirst);
+  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
   file->write("new");
   file->commit();
   EXPECT_EQ(files.files.size(), 1u);
   EXPECT_EQ(files.files[kFirst], "new");
+}
+
+// A disk that takes the writes as whole but holds them short or changed, as
+// a full one under DOSBox does: the read back finds it before anything
+// moves, and once the run's files are gone only the old pair is left.
+TEST(ProveWritten, AFileTheDiskHoldsOtherThanWrittenIs101WithTheOldPairKept) {
+  const struct {
+    const char* what;
+    bool renamesOver;
+    std::optional<std::size_t> heldBytes;
+    bool changed;
+  } cases[] = {
+      {"held short", true, 5, false},
+      {"held empty", true, 0, false},
+      {"a byte changed", true, {}, true},
+      {"held short, no rename over a file", false, 5, false},
+      {"a byte changed, no rename over a file", false, {}, true},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.renamesOver = c.renamesOver;
+    files.readPiece = 4;  // the comparison runs over pieces
+    files.files[kFirst] = "old 1";
+    files.files[kSecond] = "old 2";
+    if (c.heldBytes) files.storesShort[kSecond] = *c.heldBytes;
+    if (c.changed) files.storesChanged.insert(kSecond);
+    {
+      const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
+      const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
+      first->write("new 1");
+      second->write("the new second ");
+      second->write("file");
+      EXPECT_FALSE(proveWritten(*first)) << c.what;
+      const StepFailure failed = proveWritten(*second);
+      EXPECT_EQ(failed.code, 101) << c.what;
+      EXPECT_EQ(failed.operation, "write") << c.what;
+      EXPECT_EQ(failed.name, kSecond) << c.what;
+    }
+    const std::map<std::string, std::string, std::less<>> oldPair = {{kFirst, "old 1"},
+                                                                     {kSecond, "old 2"}};
+    EXPECT_EQ(files.files, oldPair) << c.what;
+  }
+}
+
+TEST(Prepare, AFileReadBackShortEndsTheRunWith101) {
+  MemoryFileSystem files;
+  files.storesShort[kFirst] = 2;
+  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
+  file->write("new");
+  EXPECT_FAILS_WITH(file->prepare(), 101,
+                    "Runtime error 101 at write MyStats.bbs: disk write error.");
+}
+
+TEST(BeginReplacement, AReadOnlyTargetFailsWith5AtCreate) {
+  for (const bool renamesOver : {true, false}) {
+    MemoryFileSystem files;
+    files.renamesOver = renamesOver;
+    files.files[kFirst] = "old";
+    files.readOnly.insert(kFirst);
+    EXPECT_FAILS_WITH(files.createReplacement(kFirst), 5,
+                      "Runtime error 005 at create MyStats.bbs: file access denied.");
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "host/host_file_system.h"
 
 #include <memory>
+#include <string>
 
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
 #include "host/atomic_file.h"
+#include "host/drive_space.h"
 #include "host/host_file.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
@@ -20,16 +22,28 @@ class HostFileSystem : public FileSystem {
     return std::make_unique<HostFile>(hostPathFor(name), name);
   }
 
-  std::unique_ptr<ByteSink> createReplacement(std::string_view name) override {
+  std::unique_ptr<Replacement> createReplacement(std::string_view name) override {
     if (noHostTakes(name)) fail(kPathNotFound, "create", name);
-    return std::make_unique<AtomicFile>(hostPathFor(name, IoDirection::kWrite), name);
+    // Before the host is asked, so that nothing is written beside the name.
+    if (hostNamesAreDosNames()) {
+      if (const std::string_view why = whyDosCannotHold(name); !why.empty()) {
+        std::string named(name);
+        named.append(", ").append(why);
+        fail(kPathNotFound, "create", named);
+      }
+    }
+    return beginReplacement(hostReplacementOf(hostPathFor(name, IoDirection::kWrite), name));
+  }
+
+  std::optional<FreeSpace> freeSpaceFor(std::string_view name) override {
+    return hostFreeSpaceFor(name);
   }
 
   void pause(std::uint32_t milliseconds) override { sleepFor(milliseconds); }
 
  protected:
   // Ctrl-C waits until every file is in place, or every earlier one back.
-  StepFailure publishClaimed(std::span<ByteSink* const> prepared) override {
+  StepFailure publishClaimed(std::span<Replacement* const> prepared) override {
     InterruptsHeld held;
     return publishInOrder(prepared);
   }

@@ -18,6 +18,11 @@ namespace orb {
 // name already: only the characters change, from code page 437 to UTF-8.
 std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDirection::kRead);
 
+// Whether the host's names are DOS's own, 8.3 and beside its devices
+// (files/file_name_rules.h's whyDosCannotHold), rather than names that
+// hold every DOS name.
+bool hostNamesAreDosNames();
+
 // The directory part of a host path, "." when it has none. On Windows and
 // DOS it is dosDirectoryOf's (files/dos_paths.h): "C:\x" lies in "C:\", "\x"
 // in "\" and "C:name" in "C:".

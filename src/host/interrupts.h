@@ -19,6 +19,7 @@ void installInterruptHandlers(ConsoleDevice& console);
 
 // Registers a temporary file for removal on interrupt, however many there
 // are; returns its number for forgetTemporaryFile (-1 there does nothing).
+// One list for every host (host/temporary_file_registry.h).
 int rememberTemporaryFile(const std::string& hostPath);
 void forgetTemporaryFile(int id);
 

@@ -33,10 +33,12 @@ class LineWindowCursor {
 
   // The bytes from `start` to kMaskBytes + kReadsBeyond past it are in memory.
   LineWindowCursor(const char* start, WindowStart readsFrom)
-      : start_(start),
-        crs_(byteMask(start, kCarriageReturn)),
-        spaces_(byteMask(start, ' ')),
-        p_(static_cast<std::size_t>(readsFrom)) {
+      : LineWindowCursor(start, byteMask(start, kCarriageReturn), byteMask(start, ' '), readsFrom) {
+  }
+  // With the masks of those 64 bytes made already (line_bitmaps.h).
+  LineWindowCursor(const char* start, std::uint64_t crs, std::uint64_t spaces,
+                   WindowStart readsFrom)
+      : start_(start), crs_(crs), spaces_(spaces), p_(static_cast<std::size_t>(readsFrom)) {
     lineEnd_ = crs_ != 0 ? static_cast<unsigned>(std::countr_zero(crs_)) : kMaskBytes;
     overrun_ = crs_ == 0;
     // The bits below the first CR: all of them when there is none.

@@ -4,6 +4,8 @@
 // the reader elsewhere. The whole log in one go, or one piece of it for the
 // split scan.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "log/block_line_cursor.h"
 #include "log/call_stats.h"
 #include "log/first_date.h"
+#include "log/line_bitmaps.h"
 #include "log/line_window_cursor.h"
 #include "log/scan_records.h"
 #include "text_streams/text_reader.h"
@@ -41,50 +44,110 @@ inline const char* lastRecordStartInside(std::string_view bytes) {
   return nullptr;
 }
 
-// Scans records straight on `bytes` while they start at or before `last`; where the
-// last one ended.
+// One record by the block cursor, for whatever the bitmaps do not cover: a
+// line longer than their 64 bits, an event line the table leaves to the
+// rules, a record at the end of the bytes. Where it ended.
 template <class Work>
-const char* scanRecordsInside(std::string_view bytes, const char* last, CallStats& stats,
-                              Work& work) {
-  const char* const end = bytes.data() + bytes.size();
-  BlockLineCursor cursor(bytes.data(), end);
-  while (cursor.position() <= last) {
-    const char* line = cursor.position();
-    if (line[0] == '*') {
+ORB_OUT_OF_LINE const char* scanRecordByBlocks(const char* line, const char* end, CallStats& stats,
+                                               Work& work) {
+  BlockLineCursor cursor(line, end);
+  scanRecord(cursor, stats, work);
+  return cursor.position();
+}
+
+// A details line from its start (the byte after the CR before it) by the
+// block cursor, when its window would overrun.
+template <class Work>
+ORB_OUT_OF_LINE const char* scanDetailsLineByBlocks(const char* details, const char* end,
+                                                    CallStats& stats, Work& work) {
+  BlockLineCursor cursor(details, end);
+  if (*details == kLineFeed) cursor.readChar();
+  scanDetailsLine(cursor, stats, work);
+  return cursor.position();
+}
+
+// The records of one stretch whose bitmaps are made, from its first byte,
+// while they start at or before `last` and the masks they need lie in the
+// bitmaps: before `limit`, from which on the word after is not made. Where
+// the last one ended.
+template <class Work>
+ORB_INLINE const char* scanRecordsOfStretch(const char* base, std::size_t limit, const char* last,
+                                            const char* end, const LineBitmaps& maps,
+                                            CallStats& stats, Work& work) {
+  const auto lastStart = static_cast<std::size_t>(last - base);
+  // The details line's window needs the 64 bytes after its start and a few more.
+  const std::size_t windowBytes = kMaskBytes + LineWindowCursor::kReadsBeyond;
+  const auto bytes = static_cast<std::size_t>(end - base);
+  std::size_t i = 0;
+  while (i <= lastStart && i < limit) {
+    const std::uint64_t crs = bitsFrom(maps.crs, i);
+    if (crs == 0) {  // a line of 64 bytes or more
+      i = static_cast<std::size_t>(scanRecordByBlocks(base + i, end, stats, work) - base);
+      continue;
+    }
+    const std::size_t lineEnd = i + static_cast<std::size_t>(std::countr_zero(crs));
+    if (base[i] == '*') {
+      const std::size_t details = lineEnd + 1;
+      if (details >= limit && i != 0) break;  // the next stretch starts with this record
       countOne(stats.totalCalls);
-      // Most details lines end within the 64 bytes after the CR before
-      // them, and are read off the masks of those; the rest as the block
-      // cursor reads. The masks need not wait for the "*" line's skipLine.
-      const char* details = cursor.lineEnd() + 1;
-      if (static_cast<std::size_t>(end - details) >= kMaskBytes + LineWindowCursor::kReadsBeyond) {
-        LineWindowCursor window(details, windowStartAt(details));
-        DateText dateText = work.dateText;
-        TimeText timeText = work.timeText;
-        int baudCode = work.baudCode, node = work.node;
-        const bool dated = readDetailsLine(window, dateText, timeText, baudCode, node);
-        if (!window.overrun()) {
-          cursor.moveTo(details + window.offset(), details + window.afterLineEnd());
-          if (dated) {
-            work.dateText = dateText;
-            work.timeText = timeText;
-            work.baudCode = baudCode;
-            work.node = node;
-            countDatedCall(stats, work);
-          }
-          continue;
-        }
+      if (details >= limit || bytes - details < windowBytes) {
+        i = static_cast<std::size_t>(scanDetailsLineByBlocks(base + details, end, stats, work) -
+                                     base);
+        continue;
       }
-      cursor.skipLine();
-      scanDetailsLine(cursor, stats, work);
-    } else if (countEventLineByColumns(line, cursor.lineEnd(), stats)) {
+      // Read on copies, so that an overrun leaves the values for the block cursor.
+      LineWindowCursor window(base + details, bitsFrom(maps.crs, details),
+                              bitsFrom(maps.spaces, details), windowStartAt(base + details));
+      DateText dateText = work.dateText;
+      TimeText timeText = work.timeText;
+      int baudCode = work.baudCode, node = work.node;
+      const bool dated = readDetailsLine(window, dateText, timeText, baudCode, node);
+      if (window.overrun()) {
+        i = static_cast<std::size_t>(scanDetailsLineByBlocks(base + details, end, stats, work) -
+                                     base);
+        continue;
+      }
+      i = details + window.offset();
+      if (dated) {
+        work.dateText = dateText;
+        work.timeText = timeText;
+        work.baudCode = baudCode;
+        work.node = node;
+        countDatedCall(stats, work);
+      }
+    } else if (countEventLineByColumns(
+                   base + i, base + lineEnd, [&maps, i] { return bitsFrom(maps.spaces, i); },
+                   stats)) {
       // Most event lines are counted from their columns; the rest by the rules' reads.
-      cursor.skipLine();
+      i = lineEnd + 1;
+      i += base[i] == kLineFeed;
     } else {
-      cursor.readChar();
-      scanEventLine(cursor, stats, work);
+      i = static_cast<std::size_t>(scanRecordByBlocks(base + i, end, stats, work) - base);
     }
   }
-  return cursor.position();
+  return base + i;
+}
+
+// Scans records straight on `bytes` while they start at or before `last`,
+// stretch by stretch: the bitmaps of a stretch are made once, from the first
+// record that the stretch before could not take. Where the last one ended.
+template <class Work>
+const char* scanRecordsByStretches(std::string_view bytes, const char* last, CallStats& stats,
+                                   Work& work) {
+  const char* const end = bytes.data() + bytes.size();
+  const char* p = bytes.data();
+  LineBitmaps maps;
+  while (p <= last) {
+    std::size_t words = static_cast<std::size_t>(end - p) / kMaskBytes;
+    if (words > kStretchWords + 1) words = kStretchWords + 1;
+    if (words < 2) {  // the last bytes, record by record
+      p = scanRecordByBlocks(p, end, stats, work);
+      continue;
+    }
+    makeLineBitmaps(p, words, maps);
+    p = scanRecordsOfStretch(p, kMaskBytes * (words - 1), last, end, maps, stats, work);
+  }
+  return p;
 }
 
 // Scans records until the next one would start at or past the reader offset
@@ -109,8 +172,8 @@ RecordsEnd scanRecords(TextReader& log, CallStats& stats, Work& work,
       // Neither a code 26 nor the end of the bytes lies before the CRs ahead
       // of `last`, so the end-of-file test of each record is false there, and
       // the same rules run on the bytes directly.
-      log.advance(
-          static_cast<std::size_t>(scanRecordsInside(bytes, last, stats, work) - bytes.data()));
+      log.advance(static_cast<std::size_t>(scanRecordsByStretches(bytes, last, stats, work) -
+                                           bytes.data()));
     }
     // The rest of these bytes through the reader, up to the next bytes it fetches.
     while (log.offset() < bytesEnd) {

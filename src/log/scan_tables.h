@@ -4,10 +4,12 @@
 // characters that follow no pattern. scan_tables_test.cpp holds each table
 // to the rule it is made from.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "log/call_stats.h"
+#include "log/force_inline.h"
 #include "log/scan_rules.h"
 
 namespace orb::scan {
@@ -74,19 +76,20 @@ inline constexpr BaudTable kBaudTable;
 // rule reads counts straight from its bytes: the field at `wordAt` (column 1
 // being 0) compared as one number, and the counter and the amount to add for
 // either result, so that a line that counts nothing adds 0 and takes the
-// same way as one that counts. Rules that skip spaces have no such form.
+// same way as one that counts. A rule that skips spaces first finds its
+// field after them in the mask of the line's spaces.
 struct EventTable {
   static constexpr int kMostRows = 16;
   static constexpr int kMostKinds = 8;
   struct ByColumns {
     std::size_t shortestLine = SIZE_MAX;
-    std::size_t wordAt = 0;
+    unsigned char wordAt = 0;  // or where the skip of spacesFirst spaces starts
+    unsigned char spacesFirst = 0;
     std::uint32_t wordMask = 0;  // 0: no field, every line takes ifWord
     std::uint32_t word = 0;
-    Counter CallStats::*ifWord = &CallStats::totalCalls;
-    Counter CallStats::*otherwise = &CallStats::totalCalls;
-    unsigned char addsIfWord = 0;
-    unsigned char addsOtherwise = 0;
+    // By whether the field matched: the counter, and 1 or 0 to add to it.
+    Counter CallStats::*counter[2] = {&CallStats::totalCalls, &CallStats::totalCalls};
+    unsigned char adds[2] = {0, 0};
   };
   unsigned char row[256]{};
   unsigned char column7Kind[256]{};
@@ -123,24 +126,27 @@ struct EventTable {
         const EventOutcome o = eventOutcome(rowOf[r], kindOf[k]);
         outcome[r][k] = o;
         ByColumns& b = byColumns[r][k];
-        if (o.spacesFirst > 0) continue;
+        // Spaces skipped after characters taken one by one would need both.
+        if (o.spacesFirst > 0 && o.charsFirst > 0) continue;
         if (o.readsWord()) {
-          b.wordAt = 7 + static_cast<std::size_t>(o.charsFirst);
+          b.wordAt = static_cast<unsigned char>(7 + o.charsFirst);
           b.wordMask = 0xFFFFFF;
           b.word = threeAsNumber(o.word);
         }
-        b.shortestLine = b.wordAt + (o.readsWord() ? 3 : 7);
+        b.spacesFirst = static_cast<unsigned char>(o.spacesFirst);
+        // Columns 5 to 7 at least; after spaces, a field cut short counts as another.
+        b.shortestLine = o.readsWord() && o.spacesFirst == 0 ? b.wordAt + 3u : 7u;
         if (o.ifWord != nullptr) {
-          b.ifWord = o.ifWord;
-          b.addsIfWord = 1;
+          b.counter[1] = o.ifWord;
+          b.adds[1] = 1;
         }
         if (o.otherwise != nullptr) {
-          b.otherwise = o.otherwise;
-          b.addsOtherwise = 1;
+          b.counter[0] = o.otherwise;
+          b.adds[0] = 1;
         }
         if (!o.readsWord()) {
-          b.ifWord = b.otherwise;
-          b.addsIfWord = b.addsOtherwise;
+          b.counter[1] = b.counter[0];
+          b.adds[1] = b.adds[0];
         }
       }
     }
@@ -158,16 +164,32 @@ inline constexpr EventTable kEventTable;
 
 // An event line whose bytes from column 1 to its CR at `lineEnd` are all in
 // memory, counted from its columns when it is long enough for the rule, as
-// scanEventLine would: false, counting nothing, when it is not.
-inline bool countEventLineByColumns(const char* line, const char* lineEnd, CallStats& stats) {
+// scanEventLine would: false, counting nothing, when it is not, or when the
+// rule skips spaces on a line longer than 64 bytes. `spacesOfLine()` gives
+// the mask of its spaces from column 1 (bit 0), asked for only by such rules.
+template <class SpacesOfLine>
+ORB_INLINE bool countEventLineByColumns(const char* line, const char* lineEnd,
+                                        SpacesOfLine spacesOfLine, CallStats& stats) {
   const EventTable::ByColumns& rule = kEventTable.byColumnsOf(line[4], line[6]);
-  if (static_cast<std::size_t>(lineEnd - line) < rule.shortestLine) return false;
-  const bool hit = (EventTable::threeAsNumber(line + rule.wordAt) & rule.wordMask) == rule.word;
-  // Both counters and amounts at hand, one taken by index: whether the field
-  // matches is as little foreseeable as which event a line is.
-  Counter* const counters[2] = {&(stats.*rule.otherwise), &(stats.*rule.ifWord)};
-  const unsigned char adds[2] = {rule.addsOtherwise, rule.addsIfWord};
-  *counters[hit] += adds[hit];
+  const auto length = static_cast<std::size_t>(lineEnd - line);
+  if (length < rule.shortestLine) return false;
+  std::size_t wordAt = rule.wordAt;
+  if (rule.spacesFirst > 0) {
+    if (length >= 64) return false;
+    // The spaces from the skip's start to the line end; the field is just
+    // after the last one the skip takes, or at the line end.
+    std::uint64_t ahead = spacesOfLine() >> wordAt & ((std::uint64_t{1} << (length - wordAt)) - 1);
+    for (int i = 1; i < rule.spacesFirst; ++i) ahead &= ahead - 1;
+    wordAt = ahead != 0 ? wordAt + static_cast<std::size_t>(std::countr_zero(ahead)) + 1 : length;
+  }
+  // A field cut short by the line end is another word: the compare then
+  // reads the line's first three bytes and is made false.
+  const bool whole = wordAt + 3 <= length;
+  const bool hit = whole && (EventTable::threeAsNumber(line + (whole ? wordAt : 0)) &
+                             rule.wordMask) == rule.word;
+  // The counter taken by index: whether the field matches is as little
+  // foreseeable as which event a line is.
+  stats.*rule.counter[hit] += rule.adds[hit];
   return true;
 }
 

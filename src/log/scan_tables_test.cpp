@@ -10,6 +10,7 @@
 
 #include "log/block_line_cursor.h"
 #include "log/byte_masks.h"
+#include "log/line_bitmaps.h"
 #include "log/line_window_cursor.h"
 #include "log/scan_records.h"
 #include "test_util.h"
@@ -34,8 +35,9 @@ TEST(EventTable, EveryEntryIsTheRuleOfItsColumns) {
 // the same line, for every column 5 and 7 and lines of every length around
 // the columns the rules compare; or it is left to the rules.
 TEST(EventTable, CountingByColumnsIsCountingByTheRules) {
-  const std::string tails[] = {"",      "l",    "le",       "ler",   "lerX",   "x D",
-                               "xxDoo", "xxDo", "xxDoor b", "  add", "a b add"};
+  const std::string tails[] = {"",      "l",    "le",       "ler",    "lerX",    "x D",
+                               "xxDoo", "xxDo", "xxDoor b", "  add",  "a b add", " add",
+                               "  ad",  "a b",  "a b addd", "a  add", "ab add "};
   int byColumns = 0;
   for (int column5 = 0; column5 < 256; ++column5) {
     for (int column7 = 0; column7 < 256; ++column7) {
@@ -48,7 +50,9 @@ TEST(EventTable, CountingByColumnsIsCountingByTheRules) {
         line += tail;
         const std::string log = line + "\r\n";
         CallStats fromColumns;
-        if (!scan::countEventLineByColumns(log.data(), log.data() + line.size(), fromColumns))
+        const std::uint64_t spaces = byteMaskOfShort(log.data(), log.size(), ' ');
+        if (!scan::countEventLineByColumns(
+                log.data(), log.data() + line.size(), [spaces] { return spaces; }, fromColumns))
           continue;
         ++byColumns;
         TextReader reader;
@@ -166,6 +170,38 @@ TEST(ByteMasks, MarkEveryByteOfTheValueAndNoOther) {
   }
   for (std::uint64_t x : {0ull, 1ull, ~0ull, 0x8000000000000001ull, 0x0123456789ABCDEFull})
     EXPECT_EQ(countOnes(x), std::popcount(x));
+}
+
+// Every way this CPU has of making a stretch's bitmaps gives the byte masks
+// of each 64 bytes, and the bits from any index are those of the 64 bytes
+// from there.
+TEST(LineBitmaps, AreTheByteMasksOfEachWord) {
+  std::uint32_t state = 3;
+  std::string bytes((kStretchWords + 2) * kMaskBytes, '\0');
+  const LineBitmapMakers makers = lineBitmapMakersOfThisCpu();
+  ASSERT_GE(makers.count, 1);
+  for (int round = 0; round < 40; ++round) {
+    for (char& c : bytes) {
+      state = state * 1664525u + 1013904223u;
+      c = static_cast<char>(round % 2 == 0 ? "\r\n \x1a\x80\xff\x0d\xa0"[(state >> 24) % 8]
+                                           : state >> 24);
+    }
+    const std::size_t offset = static_cast<std::size_t>(round) % 7;
+    const char* at = bytes.data() + offset;
+    const std::size_t words = 1 + static_cast<std::size_t>(round) * 5 % (kStretchWords + 1);
+    for (int m = 0; m < makers.count; ++m) {
+      LineBitmaps maps{};
+      makers.all[m].make(at, words, maps);
+      for (std::size_t k = 0; k < words; ++k) {
+        ASSERT_EQ(maps.crs[k], byteMask(at + kMaskBytes * k, '\r')) << makers.all[m].name << k;
+        ASSERT_EQ(maps.spaces[k], byteMask(at + kMaskBytes * k, ' ')) << makers.all[m].name << k;
+      }
+      for (std::size_t i = 0; i + kMaskBytes < kMaskBytes * words; ++i) {
+        ASSERT_EQ(bitsFrom(maps.crs, i), byteMask(at + i, '\r')) << makers.all[m].name << i;
+        ASSERT_EQ(bitsFrom(maps.spaces, i), byteMask(at + i, ' ')) << makers.all[m].name << i;
+      }
+    }
+  }
 }
 
 // Lines longer than a block, space runs across blocks, CRs at block ends:

@@ -374,6 +374,60 @@ TEST(ScanCallersLog, WholeLinesInTheBufferCountAsTheCharacterRules) {
   }
 }
 
+// Logs of many stretches of bitmaps, with lines of every length around the
+// 64 bits a line's masks hold and longer, details lines that end at the
+// window's edge, and damage: in one buffer and in pieces that cut stretches
+// and lines anywhere, they count as the character rules count them.
+TEST(ScanCallersLog, LongLogsCountAsTheCharacterRulesAcrossStretches) {
+  std::uint32_t state = 7;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  const std::string details = "     01/02/99 13:45  14400    3  ";
+  const std::string events[] = {"    Lost carrier",
+                                "    New user added",
+                                "    Nx a b add",
+                                "    Read Door bulletin",
+                                "    Requested chat",
+                                "    Exceeded",
+                                "    Rea",
+                                "    E",
+                                "",
+                                "\n"};
+  for (int round = 0; round < 12; ++round) {
+    std::string log;
+    while (log.size() < 20000) {
+      switch (next(4)) {
+        case 0: {
+          // A details line whose name reaches to any length around 64 and beyond.
+          const std::size_t name = next(4) == 0 ? next(200) : next(50);
+          log += "* Call\r\n" + details + std::string(name, next(3) == 0 ? ' ' : 'x') + "\r\n";
+          break;
+        }
+        case 1:
+          log += events[next(std::size(events))] + std::string(next(8) == 0 ? next(150) : 0, 'y') +
+                 (next(10) == 0 ? "\r" : "\r\n");
+          break;
+        case 2:
+          log += "    Downloaded FILE.ZIP\r\n";
+          break;
+        default:
+          log += "*\r\n" + details.substr(0, next(static_cast<std::uint32_t>(details.size()))) +
+                 "\r\n";
+          break;
+      }
+    }
+    for (int flips = static_cast<int>(next(6)); flips > 0; --flips)
+      log[next(static_cast<std::uint32_t>(log.size()))] = "*\r\n 1Rq"[next(7)];
+    const std::string expected = scan(log, 1);
+    for (std::size_t piece : {std::size_t{0}, std::size_t{4096 + 13}, std::size_t{300}}) {
+      EXPECT_EQ(scan(log, piece), expected) << "round " << round << ", pieces of " << piece;
+    }
+    EXPECT_EQ(scanByReader(log), expected) << "round " << round << ", through the reader";
+  }
+}
+
 }  // namespace
 }  // namespace orb
 

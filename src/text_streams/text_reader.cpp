@@ -12,7 +12,7 @@ void TextReader::openOnSource(std::unique_ptr<ByteSource> source, std::string_vi
                               LineEnds lineEnds) {
   source_ = std::move(source);
   name_ = name;
-  cursor_ = end_ = run_ = nullptr;
+  cursor_ = end_ = run_ = firstEndOfFileCode_ = nullptr;
   runOffset_ = runSourceBytes_ = 0;
   ended_ = false;
   lineEnds_ = lineEnds;
@@ -44,6 +44,8 @@ bool TextReader::refill() {
   }
   cursor_ = run_ = run.data();
   end_ = run.data() + run.size();
+  const auto* code26 = static_cast<const char*>(std::memchr(run_, kEndOfFileCode, run.size()));
+  firstEndOfFileCode_ = code26 != nullptr ? code26 : end_;
   return true;
 }
 

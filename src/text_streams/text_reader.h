@@ -71,8 +71,7 @@ class TextReader {
     if (cursor_ != end_) {
       const auto left = static_cast<std::size_t>(end_ - cursor_);
       const auto* cr = static_cast<const char*>(std::memchr(cursor_, kCarriageReturn, left));
-      if (cr != nullptr && cr + 1 != end_ &&
-          std::memchr(cursor_, kEndOfFileCode, static_cast<std::size_t>(cr - cursor_)) == nullptr) {
+      if (cr != nullptr && cr + 1 != end_ && cr < firstEndOfFileCode_) {
         cursor_ = cr + 1;
         cursor_ += *cursor_ == kLineFeed;
         return;
@@ -143,6 +142,8 @@ class TextReader {
   LineEnds lineEnds_ = LineEnds::kNotYetSeen;
   std::unique_ptr<LoneLineFeeds> loneLineFeeds_;  // for kLoneLineFeedsAsCrLf
   std::string_view unread_;  // of the source's last run, not yet in a run of ours
+  // The run's first code 26, or its end: a line that ends before it holds none.
+  const char* firstEndOfFileCode_ = nullptr;
 };
 
 }  // namespace orb

@@ -109,12 +109,12 @@ void TextWriter::flush() {
 void TextWriter::close() {
   if (sink_ == nullptr) fail(kFileNotOpen, "close", name_);
   flush();
-  sink_->commit();
+  if (ownedSink_ != nullptr) ownedSink_->commit();
   sink_ = nullptr;
   ownedSink_.reset();
 }
 
-std::unique_ptr<ByteSink> TextWriter::closePrepared() {
+std::unique_ptr<Replacement> TextWriter::closePrepared() {
   if (sink_ == nullptr || ownedSink_ == nullptr) fail(kFileNotOpen, "close", name_);
   flush();
   ownedSink_->prepare();

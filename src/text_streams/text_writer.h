@@ -43,11 +43,11 @@ class TextWriter {
   void endLine();
   // Bytes as they stand, never mapped: the console's colour and clearing sequences.
   void writeSequence(std::string_view bytes);
-  // Hands on everything held and makes the file final.
+  // Hands on everything held and makes a file of openForWriting final.
   void close();
-  // Hands on everything held and prepares the file (see ByteSink), which the
+  // Hands on everything held and prepares the file (see Replacement), which the
   // caller then puts in place; the writer is closed.
-  std::unique_ptr<ByteSink> closePrepared();
+  std::unique_ptr<Replacement> closePrepared();
   // Hands on everything held.
   void flush();
 
@@ -58,7 +58,7 @@ class TextWriter {
   void finishOperation();
   void append(std::string_view text);
 
-  std::unique_ptr<ByteSink> ownedSink_;
+  std::unique_ptr<Replacement> ownedSink_;
   ByteSink* sink_ = nullptr;
   std::string name_;
   std::string held_;

@@ -4,7 +4,11 @@
 # directories (C: mapped by ORBSTATS_DRIVE_C). For each case the exit code,
 # the console output and the files left must be those of the POSIX build;
 # the sample BBS's display files those of tests/golden.
-# Typed keys, Ctrl-C and the colours on the screen are DOS's own cases. With
+# Typed keys, Ctrl-C and the colours on the screen are DOS's own cases: the
+# screen read back cell by cell (tests/golden/dos), on a monochrome adapter
+# too, the dialog typed key by key beside the POSIX build on a terminal
+# (tmux), a read-only bulletin on a FAT image (mtools), Ctrl-C in the middle
+# of a scan, the names DOS cannot hold. With
 # the log generator (bench/make_callers_log.cpp), a 4 MB log too, with CR LF
 # and with LF line ends; with a build whose arena is too small, the end of a
 # run that runs out of memory.
@@ -24,7 +28,7 @@ cut_steps=10  # the pair's: each file created, prepared, moved aside, put in pla
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
-for tool in keys screen paint; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
+for tool in keys screen paint feed ticks eat; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
 
 crlf() { printf '%s\r\n' "$@"; }
 . "$source_dir/tests/end_to_end/fixture.sh"
@@ -152,6 +156,74 @@ mkdir -p "$work/c/OLDDOS"
 run_bat+=("CD \\OLDDOS" "VER SET 3 20" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT"
   "VER SET 5 0")
 
+# The screen read back cell by cell after the usage screen and after a run,
+# each on a screen that starts light grey on black: tests/golden/dos/*.screen.
+mkdir -p "$work/c/GOLDUSE"
+run_bat+=("CD \\GOLDUSE" "C:\\PAINT.COM 07" "C:\\ORBSTATS.EXE" "CALL C:\\CODE.BAT EXIT.TXT"
+  "C:\\SCREEN.COM")
+sample_bbs GOLDRUN
+run_bat+=("CD \\GOLDRUN" "C:\\PAINT.COM 07" "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.BAT EXIT.TXT"
+  "C:\\SCREEN.COM")
+# A run on a screen painted blinking white on red: the shell gets CF back.
+sample_bbs BLINK
+run_bat+=("CD \\BLINK" "C:\\PAINT.COM CF" "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.BAT EXIT.TXT"
+  "C:\\SCREEN.COM" "C:\\PAINT.COM 07")
+
+# The dialog typed key by key while the program reads, more keys than the
+# BIOS buffer holds (FEED.COM feeds them from the timer): Backspace, keys
+# without a character, Tab and Ctrl-A, 130 characters for one answer, a
+# CP437 letter. The POSIX build gets the same keys on a terminal below.
+mkdir -p "$work/c/TYPED"
+{
+  printf 'C:\\TRIBX\bBS\0\113\t\001\r'
+  printf 'z%.0s' $(seq 130)
+  printf '\rOrb \201 BBS\ry\rMyStats\ry\r'
+} > "$work/c/TYPED/KEYS.FED"
+run_bat+=("CD \\TYPED" "C:\\FEED.COM 2 KEYS.FED" "C:\\ORBSTATS.EXE c" "CALL C:\\CODE.BAT EXIT.TXT"
+  "C:\\SCREEN.COM" "CLS")
+# Ctrl-C typed at the fourth question: 255, no OrbStats.CFG, nothing left.
+mkdir -p "$work/c/TYPEDBRK"
+printf 'C:\\TRIBBS\rJoe\rOrb\ry\rMy\003' > "$work/c/TYPEDBRK/KEYS.FED"
+run_bat+=("CD \\TYPEDBRK" "C:\\FEED.COM 2 KEYS.FED" "C:\\ORBSTATS.EXE c" "CALL C:\\CODE.BAT EXIT.TXT"
+  "C:\\SCREEN.COM" "CLS")
+
+# A read-only old bulletin on a FAT floppy (mattrib sets what DOSBox cannot):
+# 5, both old bulletins as they were, nothing beside them.
+export MTOOLS_SKIP_CHECK=1
+mkdir -p "$work/c/RDONLY" "$work/rdonly"
+sample_bbs RDSRC
+printf 'old\r\n' > "$work/c/RDSRC/TRIBBS/display/MyStats.bbs"
+printf 'old ansi\r\n' > "$work/c/RDSRC/TRIBBS/display/MyStats.ans"
+default_configuration 'A:\TRIBBS' > "$work/c/RDSRC/OrbStats.CFG"
+mkfs.fat -C "$work/c/RDONLY.IMG" 1440 > /dev/null
+mcopy -i "$work/c/RDONLY.IMG" -s "$work/c/RDSRC/TRIBBS" "$work/c/RDSRC/OrbStats.CFG" ::
+mattrib -i "$work/c/RDONLY.IMG" +r ::/TRIBBS/DISPLAY/MYSTATS.BBS
+cp "$work/c/RDSRC/TRIBBS/display/MyStats."* "$work/rdonly/"
+rm -r "$work/c/RDSRC"
+run_bat+=("IMGMOUNT A C:\\RDONLY.IMG -t floppy" "A:" "CD \\" "C:\\ORBSTATS.EXE r > C:\\RDONLY\\OUT.TXT"
+  "CALL C:\\CODE.BAT C:\\RDONLY\\EXIT.TXT" "C:" "IMGMOUNT -u A")
+
+# Display names DOS cannot hold end with 3 at the create of the ASCII file,
+# the reason in the report, nothing written; a long one DOS cuts to 8.
+names_cases=("DOTNAME|BULLET8.TXT|a DOS name has one extension" "CONNAME|CON|the name of a DOS device"
+  "LPTNAME|lpt1|the name of a DOS device")
+for entry in "${names_cases[@]}" "LONGNAME|MyStatistics|"; do
+  IFS='|' read -r name stats why <<<"$entry"
+  sample_bbs "$name"
+  printf '%s\r\n' "C:\\$name\\TRIBBS" "Joe Sysop" "The Orb BBS" "$stats" Y > "$work/c/$name/OrbStats.CFG"
+  run_bat+=("CD \\$name" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+done
+
+# Little conventional memory, last, as each EAT.COM stays resident: with 106
+# KB free the program runs as on POSIX; with 80 KB DOS loads it, but its
+# arena does not fit: 203 and its report, the display files as they were.
+run_bat+=("C:\\EAT.COM 106")
+sample_bbs LOWMEM
+add_case LOWMEM r - 0
+sample_bbs NOARENA
+printf 'old\r\n' > "$work/c/NOARENA/TRIBBS/display/MyStats.bbs"
+run_bat+=("C:\\EAT.COM 80" "CD \\NOARENA" "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT")
+
 run_bat+=("CD \\" "ECHO done >DONE.TXT")
 crlf "${run_bat[@]}" > "$work/c/RUN.BAT"
 
@@ -173,6 +245,83 @@ done
 start=$(date +%s%N)
 bash "$source_dir/tests/dos/run_in_dosbox.sh" "$work/c" 120
 echo "dos-test: the DOSBox session took $((($(date +%s%N) - start) / 1000000)) ms"
+
+# Ctrl-C in the middle of the scan of an 8 MB log, with the output in a
+# file and on the screen: 255 within half the whole run's time, both old
+# bulletins byte for byte. A session of its own at a fixed 30,000 cycles
+# (core=normal counts instructions), so that the BIOS clock times the runs
+# alike on every machine; FEED.COM puts Ctrl-C into the BIOS buffer half a
+# second (9 ticks) after it is loaded, FULLRUN times the whole run.
+ticks() { local t; t=$(tr -dc 0-9 < "$1" 2>/dev/null || true); echo "${t:-0}"; }
+cut_ticks=9
+if [ -n "$generator" ]; then
+  scan=$work/scan/c
+  mkdir -p "$scan"
+  cp "$work/c/ORBSTATS.EXE" "$work/c/FEED.COM" "$work/c/TICKS.COM" "$work/c/CODE.BAT" "$scan/"
+  scan_bat=("@ECHO OFF")
+  for name in FULLRUN SCANCUT SCANCON; do
+    mkdir -p "$scan/$name"
+    cp -R "$source_dir/examples/bbs" "$scan/$name/TRIBBS"
+    rm -f "$scan/$name/TRIBBS/display/.keep"
+    default_configuration "C:\\$name\\TRIBBS" > "$scan/$name/OrbStats.CFG"
+    printf 'old\r\n' > "$scan/$name/TRIBBS/display/MyStats.bbs"
+    printf 'old ansi\r\n' > "$scan/$name/TRIBBS/display/MyStats.ans"
+    printf '\003' > "$scan/$name/CTRLC.FED"
+  done
+  "$generator" 8000000 11 realistic > "$scan/FULLRUN/TRIBBS/mwork/callers.log"
+  cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCUT/TRIBBS/mwork/callers.log"
+  cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCON/TRIBBS/mwork/callers.log"
+  scan_bat+=("CD \\FULLRUN" "C:\\TICKS.COM > START.TIC" "C:\\ORBSTATS.EXE r > OUT.TXT"
+    "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC")
+  scan_bat+=("CD \\SCANCUT" "C:\\FEED.COM $cut_ticks CTRLC.FED" "C:\\TICKS.COM > START.TIC"
+    "C:\\ORBSTATS.EXE r > OUT.TXT" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC")
+  scan_bat+=("CD \\SCANCON" "C:\\FEED.COM $cut_ticks CTRLC.FED" "C:\\TICKS.COM > START.TIC"
+    "C:\\ORBSTATS.EXE r" "CALL C:\\CODE.BAT EXIT.TXT" "C:\\TICKS.COM > END.TIC" "CLS")
+  scan_bat+=("CD \\" "ECHO done >DONE.TXT")
+  crlf "${scan_bat[@]}" > "$scan/RUN.BAT"
+  sed -e 's/^core=.*/core=normal/' -e 's/^cycles=.*/cycles=fixed 30000/' \
+    "$source_dir/tests/dos/dosbox.conf" > "$work/scan/dosbox.conf"
+  start=$(date +%s%N)
+  bash "$source_dir/tests/dos/run_in_dosbox.sh" "$scan" 180 "$work/scan/dosbox.conf"
+  echo "dos-test: the scan session took $((($(date +%s%N) - start) / 1000000)) ms"
+fi
+
+# The usage screen on a monochrome adapter (mode 7, its screen at B000h), in
+# a DOSBox of its own: the same cells as on a colour one.
+mkdir -p "$work/mono/c/MONO"
+cp "$work/c/ORBSTATS.EXE" "$work/c/PAINT.COM" "$work/c/SCREEN.COM" "$work/c/CODE.BAT" "$work/mono/c/"
+crlf '@ECHO OFF' 'CD \MONO' 'C:\PAINT.COM 07' 'C:\ORBSTATS.EXE' 'CALL C:\CODE.BAT EXIT.TXT' \
+  'C:\SCREEN.COM' 'CD \' 'ECHO done >DONE.TXT' > "$work/mono/c/RUN.BAT"
+sed 's/^machine=.*/machine=hercules/' "$source_dir/tests/dos/dosbox.conf" > "$work/mono/dosbox.conf"
+bash "$source_dir/tests/dos/run_in_dosbox.sh" "$work/mono/c" 60 "$work/mono/dosbox.conf"
+
+# The POSIX build typed the same keys as TYPED on a terminal (tmux, 80 by 25).
+posix_typed=$work/posix/TYPED
+mkdir -p "$posix_typed"
+tmux_() { tmux -L "orbstats-dos-$$" "$@"; }
+shown_on_terminal() {
+  local attempt
+  for attempt in $(seq 200); do
+    tmux_ capture-pane -p -t typed | grep -q -e "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+LC_ALL=C.UTF-8 tmux_ new-session -d -s typed -x 80 -y 25 \
+  "cd '$posix_typed' && LC_ALL=C.UTF-8 '$posix' c; echo \$? > exit-code; sleep 60"
+shown_on_terminal "location of your BBS" &&
+  tmux_ send-keys -t typed -l 'C:\TRIBX' && tmux_ send-keys -t typed BSpace &&
+  tmux_ send-keys -t typed -l 'BS' && tmux_ send-keys -t typed Left Tab C-a Enter &&
+  shown_on_terminal "SysOp.s name" &&
+  tmux_ send-keys -t typed -l "$(printf 'z%.0s' $(seq 130))" && tmux_ send-keys -t typed Enter &&
+  shown_on_terminal "BBS.s name" &&
+  tmux_ send-keys -t typed -l 'Orb ü BBS' && tmux_ send-keys -t typed Enter &&
+  shown_on_terminal "as a Bulletin" && tmux_ send-keys -t typed y Enter &&
+  shown_on_terminal "bulletin name" && tmux_ send-keys -t typed -l 'MyStats' &&
+  tmux_ send-keys -t typed Enter &&
+  shown_on_terminal "both ANSI and ASCII" && tmux_ send-keys -t typed y Enter &&
+  for attempt in $(seq 200); do [ -s "$posix_typed/exit-code" ] && break; sleep 0.05; done
+tmux_ kill-server 2>/dev/null || true
 
 # A file's name in a folder, whatever its letter case; DOS writes upper case.
 find_name() {
@@ -233,15 +382,19 @@ code=$(tr -dc 0-9 < "$work/c/RUNBREAK/EXIT.TXT" 2>/dev/null || true)
   [ "$(cat "$work/c/RUNBREAK/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
   failed RUNBREAK "the display folder changed: $(listing "$work/c/RUNBREAK/TRIBBS/display" | tr '\n' ' ')"
 
-if [ -n "$small" ]; then
-  code=$(tr -dc 0-9 < "$work/c/NOMEMORY/EXIT.TXT" 2>/dev/null || true)
-  [ "$code" = 203 ] || failed NOMEMORY "exit code ${code:-none} with a small arena, not 203"
-  [ "$(tail -n 1 "$work/c/NOMEMORY/OUT.TXT")" = $'Runtime error 203 at allocate memory: out of memory.\r' ] ||
-    failed NOMEMORY "the output ends: $(tail -c 100 "$work/c/NOMEMORY/OUT.TXT")"
-  [ "$(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
-    [ "$(cat "$work/c/NOMEMORY/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
-    failed NOMEMORY "the display folder changed: $(listing "$work/c/NOMEMORY/TRIBBS/display" | tr '\n' ' ')"
-fi
+# A run that ran out of memory: 203, its report, the display folder as it was.
+ended_out_of_memory() {
+  local name=$1 how=$2 code
+  code=$(tr -dc 0-9 < "$work/c/$name/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = 203 ] || failed "$name" "exit code ${code:-none} $how, not 203"
+  [ "$(tail -n 1 "$work/c/$name/OUT.TXT")" = $'Runtime error 203 at allocate memory: out of memory.\r' ] ||
+    failed "$name" "the output ends: $(tail -c 100 "$work/c/$name/OUT.TXT")"
+  [ "$(listing "$work/c/$name/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.BBS " ] &&
+    [ "$(cat "$work/c/$name/TRIBBS/display/MyStats.bbs")" = $'old\r' ] ||
+    failed "$name" "the display folder changed: $(listing "$work/c/$name/TRIBBS/display" | tr '\n' ' ')"
+}
+[ -z "$small" ] || ended_out_of_memory NOMEMORY "with a small arena"
+ended_out_of_memory NOARENA "with 80 KB free"
 
 code=$(tr -dc 0-9 < "$work/c/OLDDOS/EXIT.TXT" 2>/dev/null || true)
 [ "$code" = 1 ] || failed OLDDOS "exit code ${code:-none} on DOS 3.20, not 1"
@@ -250,7 +403,7 @@ code=$(tr -dc 0-9 < "$work/c/OLDDOS/EXIT.TXT" 2>/dev/null || true)
 
 # SCREEN.DAT: 25 rows of 80 cells, each a character and its attribute.
 screen_text() {
-  od -An -v -tu1 -w160 "$1" | awk '{
+  head -c 4000 "$1" | od -An -v -tu1 -w160 | awk '{
     row = ""; for (i = 1; i <= NF; i += 2) row = row sprintf("%c", $i)
     sub(/ +$/, "", row); if (row != "") print row }'
 }
@@ -264,7 +417,7 @@ screen=$work/c/SCREEN/SCREEN.DAT
 code=$(tr -dc 0-9 < "$work/c/SCREEN/EXIT.TXT" 2>/dev/null || true)
 [ "$code" = 0 ] || failed SCREEN "exit code ${code:-none}, not 0"
 if [ -f "$screen" ]; then
-  rows=$(od -An -v -tu1 -w160 "$screen" | awk '{
+  rows=$(head -c 4000 "$screen" | od -An -v -tu1 -w160 | awk '{
     text = ""; attributes = ""
     for (i = 1; i <= NF; i += 2) { text = text sprintf("%c", $i); attributes = attributes sprintf("%02x ", $(i + 1)) }
     print text "\t" attributes }')
@@ -286,6 +439,128 @@ if [ -f "$screen" ]; then
 else
   failed SCREEN "no SCREEN.DAT"
 fi
+
+# SCREEN.DAT as text: each row's attributes as runs (attribute*cells), its
+# characters with the trailing blanks cut, then the cursor.
+screen_dump() {
+  head -c 4000 "$1" | od -An -v -tu1 -w160 | awk '{
+    text = ""; runs = ""; last = ""; n = 0
+    for (i = 1; i <= NF; i += 2) {
+      text = text sprintf("%c", $i); a = sprintf("%02x", $(i + 1))
+      if (a == last) n++; else { if (n) runs = runs " " last "*" n; last = a; n = 1 }
+    }
+    sub(/ +$/, "", text)
+    printf "%2d |%s %s*%d | %s\n", NR, runs, last, n, text }'
+  tail -c 2 "$1" | od -An -tu1 | awk '{ printf "cursor: row %d, column %d\n", $2 + 1, $1 + 1 }'
+}
+golden_screen() {  # golden_screen CASE SCREEN.DAT GOLDEN
+  if [ ! -f "$2" ]; then
+    failed "$1" "no SCREEN.DAT"
+  elif ! screen_dump "$2" | cmp -s - "$3"; then
+    failed "$1" "the screen is not $(basename "$3"): $(screen_dump "$2" | diff "$3" - | head -20)"
+  fi
+}
+golden_screen GOLDUSE "$work/c/GOLDUSE/SCREEN.DAT" "$source_dir/tests/golden/dos/usage.screen"
+golden_screen GOLDRUN "$work/c/GOLDRUN/SCREEN.DAT" "$source_dir/tests/golden/dos/run.screen"
+golden_screen MONO "$work/mono/c/MONO/SCREEN.DAT" "$source_dir/tests/golden/dos/usage.screen"
+for name in GOLDUSE GOLDRUN BLINK TYPED; do
+  code=$(tr -dc 0-9 < "$work/c/$name/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = 0 ] || failed "$name" "exit code ${code:-none}, not 0"
+done
+code=$(tr -dc 0-9 < "$work/mono/c/MONO/EXIT.TXT" 2>/dev/null || true)
+[ "$code" = 0 ] || failed MONO "exit code ${code:-none}, not 0"
+# Painted CF: the texts on red, the cell under the cursor and every one
+# after it CF again, the blink bit included.
+if [ -f "$work/c/BLINK/SCREEN.DAT" ]; then
+  blink=$(screen_dump "$work/c/BLINK/SCREEN.DAT")
+  grep -q '^ 4 | 4d\*46 4f\*34 |  *Orb Software$' <<<"$blink" &&
+    grep -q '^21 | c5\*36 4f\*44 | Thanks for using' <<<"$blink" &&
+    grep -q '^cursor: row 22, column 1$' <<<"$blink" &&
+    [ "$(sed -n '22,25p' <<<"$blink" | grep -c '| cf\*80 |')" = 4 ] ||
+    failed BLINK "the screen painted CF is not given back: $blink"
+else
+  failed BLINK "no SCREEN.DAT"
+fi
+
+# The typed dialog: the POSIX build's OrbStats.CFG, 126 of the 130
+# characters kept, as the keys give it by hand.
+{
+  printf 'C:\\TRIBBS\r\n'
+  printf 'z%.0s' $(seq 126)
+  printf '\r\nOrb \201 BBS\r\nMyStats\r\nY\r\n'
+} > "$work/TYPED.CFG"
+typed=$(find_name "$work/c/TYPED" OrbStats.CFG)
+[ -n "$typed" ] && cmp -s "$typed" "$work/TYPED.CFG" ||
+  failed TYPED "OrbStats.CFG is not the keys': $(od -c "${typed:-/dev/null}" | head -5)"
+[ "$(cat "$posix_typed/exit-code" 2>/dev/null)" = 0 ] &&
+  cmp -s "$posix_typed/OrbStats.CFG" "$work/TYPED.CFG" ||
+  failed TYPED "the POSIX build typed the same keys made another OrbStats.CFG, or none"
+if [ -f "$work/c/TYPED/SCREEN.DAT" ]; then
+  [ "$(head -c 4000 "$work/c/TYPED/SCREEN.DAT" | od -An -v -tu1 -w2 | awk '$1 == 122' | wc -l)" = 126 ] ||
+    failed TYPED "the screen does not show the 126 characters kept of 130"
+else
+  failed TYPED "no SCREEN.DAT"
+fi
+code=$(tr -dc 0-9 < "$work/c/TYPEDBRK/EXIT.TXT" 2>/dev/null || true)
+[ "$code" = 255 ] || failed TYPEDBRK "exit code ${code:-none} after Ctrl-C, not 255"
+[ "$(listing "$work/c/TYPEDBRK" | tr '\n' ' ')" = "./KEYS.FED ./SCREEN.DAT " ] ||
+  failed TYPEDBRK "files left: $(listing "$work/c/TYPEDBRK" | tr '\n' ' ')"
+[ -f "$work/c/TYPEDBRK/SCREEN.DAT" ] &&
+  grep -q '^12 | 07\*80 | --> My^C$' <<<"$(screen_dump "$work/c/TYPEDBRK/SCREEN.DAT")" ||
+  failed TYPEDBRK "the screen does not end with the answer begun and ^C"
+
+# The read-only bulletin: 5, both old files, nothing else in the folder.
+code=$(tr -dc 0-9 < "$work/c/RDONLY/EXIT.TXT" 2>/dev/null || true)
+[ "$code" = 5 ] || failed RDONLY "exit code ${code:-none} with a read-only MyStats.bbs, not 5"
+grep -q '^Runtime error 005 at create A:\\TRIBBS\\display\\MyStats.bbs: file access denied\.' \
+  "$work/c/RDONLY/OUT.TXT" 2>/dev/null ||
+  failed RDONLY "the report: $(tail -n 1 "$work/c/RDONLY/OUT.TXT" 2>/dev/null)"
+left=$(mdir -i "$work/c/RDONLY.IMG" -b ::/TRIBBS/DISPLAY 2>/dev/null | tr a-z A-Z | sort | tr '\n' ' ')
+[ "$left" = "::/TRIBBS/DISPLAY/MYSTATS.ANS ::/TRIBBS/DISPLAY/MYSTATS.BBS " ] ||
+  failed RDONLY "the display folder holds: $left"
+for kind in bbs ans; do
+  mcopy -n -i "$work/c/RDONLY.IMG" "::/TRIBBS/DISPLAY/MYSTATS.$kind" "$work/rdonly/after.$kind" 2>/dev/null
+  cmp -s "$work/rdonly/after.$kind" "$work/rdonly/MyStats.$kind" ||
+    failed RDONLY "MyStats.$kind is not the old one"
+done
+
+# Ctrl-C in the middle of the scan ends it early, the old bulletins kept.
+if [ -n "$generator" ]; then
+  full=$(($(ticks "$scan/FULLRUN/END.TIC") - $(ticks "$scan/FULLRUN/START.TIC")))
+  code=$(tr -dc 0-9 < "$scan/FULLRUN/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = 0 ] || failed FULLRUN "exit code ${code:-none}, not 0"
+  [ "$full" -gt $((2 * cut_ticks + 2)) ] ||
+    failed FULLRUN "the whole run took $full ticks, too few for a Ctrl-C at $cut_ticks to fall in its first half"
+  for name in SCANCUT SCANCON; do
+    dos=$scan/$name
+    took=$(($(ticks "$dos/END.TIC") - $(ticks "$dos/START.TIC")))
+    echo "dos-test: $name: Ctrl-C after $cut_ticks ticks ended the run after $took; the whole run took $full"
+    code=$(tr -dc 0-9 < "$dos/EXIT.TXT" 2>/dev/null || true)
+    [ "$code" = 255 ] || failed "$name" "exit code ${code:-none} after Ctrl-C in the scan, not 255"
+    [ $((2 * took)) -lt "$full" ] || failed "$name" "ended after $took ticks, not within half of $full"
+    [ "$(cat "$dos/TRIBBS/display/MyStats.bbs")" = $'old\r' ] &&
+      [ "$(cat "$dos/TRIBBS/display/MyStats.ans")" = $'old ansi\r' ] &&
+      [ "$(listing "$dos/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATS.ANS ./MYSTATS.BBS " ] ||
+      failed "$name" "the display folder changed: $(listing "$dos/TRIBBS/display" | tr '\n' ' ')"
+  done
+  [ "$(tail -c 4 "$scan/SCANCUT/OUT.TXT" | od -An -c | tr -d ' ')" = '^C\r\n' ] ||
+    failed SCANCUT "the output does not end with ^C and a line end"
+fi
+
+# Names DOS cannot hold: 3 and the reason, an empty display folder.
+for entry in "${names_cases[@]}"; do
+  IFS='|' read -r name stats why <<<"$entry"
+  dos=$work/c/$name
+  code=$(tr -dc 0-9 < "$dos/EXIT.TXT" 2>/dev/null || true)
+  [ "$code" = 3 ] || failed "$name" "exit code ${code:-none} for the name $stats, not 3"
+  [ "$(tail -n 1 "$dos/OUT.TXT" 2>/dev/null)" = \
+    "Runtime error 003 at create C:\\$name\\TRIBBS\\display\\$stats.bbs, $why: path not found."$'\r' ] ||
+    failed "$name" "the report: $(tail -n 1 "$dos/OUT.TXT" 2>/dev/null)"
+  [ -z "$(listing "$dos/TRIBBS/display")" ] ||
+    failed "$name" "the display folder holds: $(listing "$dos/TRIBBS/display" | tr '\n' ' ')"
+done
+[ "$(listing "$work/c/LONGNAME/TRIBBS/display" | tr '\n' ' ')" = "./MYSTATIS.ANS ./MYSTATIS.BBS " ] ||
+  failed LONGNAME "MyStatistics gave: $(listing "$work/c/LONGNAME/TRIBBS/display" | tr '\n' ' ')"
 
 # Each cut leaves every bulletin, old or new, under one of its three names;
 # the next run puts the pair in place, all new, nothing beside it.
@@ -327,7 +602,9 @@ if [ "$failures" -gt 0 ]; then
 fi
 # The summary names only the checks that ran: the out-of-memory case and the
 # cut runs need builds of their own, which a caller may leave out.
-shown="Ctrl-C, the screen's colours"
+shown="the screens cell by cell, the typed dialog, Ctrl-C in the dialog"
+[ -n "$generator" ] && shown+=" and in the scan"
+shown+=", a read-only bulletin, names DOS cannot hold, too little memory for the arena"
 [ -n "$small" ] && shown+=", running out of memory"
 [ -n "$cut" ] && shown+=", a replace cut after each step"
 shown+=" and an old DOS"

@@ -232,6 +232,7 @@ TEST_F(BbsDirectory, ALongLogCountsAsWhenReadFrontToBack) {
 TEST_F(BbsDirectory, CtrlCDuringTheScanKeepsTheOldDisplayFiles) {
   if (testing::runsUnderWrapper()) GTEST_SKIP() << "limits and signals would reach the wrapper";
   writeFile(bbsFile(), "old bulletin");
+  writeFile(ansFile(), "old ansi bulletin");
   // A log that never ends: the program is still scanning when Ctrl-C comes.
   const std::string log = bbs() + "/mwork/callers.log";
   ::unlink(log.c_str());
@@ -250,6 +251,7 @@ TEST_F(BbsDirectory, CtrlCDuringTheScanKeepsTheOldDisplayFiles) {
   EXPECT_EQ(result.output.substr(result.output.size() - 4), "^C\r\n");
   EXPECT_EQ(result.output.find("Stats files complete."), std::string::npos);
   EXPECT_EQ(readFile(bbsFile()), "old bulletin");
+  EXPECT_EQ(readFile(ansFile()), "old ansi bulletin");
   expectNoTemporaryFiles();
 }
 

@@ -12,16 +12,10 @@ namespace {
 
 // Where renames replace nothing, every file of a replacement is on the
 // "disk" under its own name, so that a cut after any step leaves what DOS would.
-class MemoryReplacement : public ByteSink {
+class MemoryReplacement : public Replacement {
  public:
   MemoryReplacement(MemoryFileSystem& owner, std::string name)
-      : owner_(owner), name_(std::move(name)), replacing_(owner_.files.contains(name_)) {
-    if (owner_.renamesOver) return;
-    std::string number = std::to_string(++owner_.temporariesMade);
-    temporary_ = "ORB" + std::string(5 - number.size(), '0') + number + ".TMP";
-    owner_.files[temporary_];
-    owner_.changed();
-  }
+      : owner_(owner), name_(std::move(name)), replacing_(owner_.files.contains(name_)) {}
   ~MemoryReplacement() override {
     if (owner_.renamesOver || published_) return;
     if (owner_.files.erase(temporary_) + owner_.files.erase(finishedNameOf(name_)) > 0) {
@@ -31,7 +25,14 @@ class MemoryReplacement : public ByteSink {
   MemoryReplacement(const MemoryReplacement&) = delete;
   MemoryReplacement& operator=(const MemoryReplacement&) = delete;
 
-  void write(std::string_view bytes) override {
+  void create() override {
+    if (owner_.renamesOver) return;
+    std::string number = std::to_string(++owner_.temporariesMade);
+    temporary_ = "ORB" + std::string(5 - number.size(), '0') + number + ".TMP";
+    owner_.files[temporary_];
+    owner_.changed();
+  }
+  void writeBytes(std::string_view bytes) override {
     if (owner_.renamesOver) {
       pending_.append(bytes);
       return;
@@ -39,7 +40,19 @@ class MemoryReplacement : public ByteSink {
     owner_.files[temporary_].append(bytes);
     owner_.changed();
   }
-  void prepare() override {
+  void commitWritten() override {}
+  // What the "disk" holds, which a file system that lies about its writes
+  // holds short or changed.
+  std::unique_ptr<ByteSource> readBack() override {
+    std::string stored = owner_.renamesOver ? pending_ : owner_.files[temporary_];
+    const auto shortened = owner_.storesShort.find(name_);
+    if (shortened != owner_.storesShort.end() && shortened->second < stored.size()) {
+      stored.resize(shortened->second);
+    }
+    if (owner_.storesChanged.contains(name_) && !stored.empty()) stored.back() ^= 0x20;
+    return std::make_unique<MemorySource>(std::move(stored), owner_.readPiece);
+  }
+  void markComplete() override {
     if (owner_.renamesOver || prepared_) return;
     move(temporary_, finishedNameOf(name_));
     prepared_ = true;
@@ -82,7 +95,7 @@ class MemoryReplacement : public ByteSink {
       return {};
     }
     if (owner_.files.contains(name_)) return {5, "close", name_};
-    prepare();
+    markComplete();
     move(finishedNameOf(name_), name_);
     published_ = true;
     return {};
@@ -177,16 +190,15 @@ std::unique_ptr<ByteSource> MemoryFileSystem::openForReading(std::string_view na
   return std::make_unique<MemorySource>(found->second, readPiece);
 }
 
-std::unique_ptr<ByteSink> MemoryFileSystem::createReplacement(std::string_view name) {
+std::unique_ptr<Replacement> MemoryFileSystem::createReplacement(std::string_view name) {
   if (noHostTakes(name)) fail(kPathNotFound, "create", name);
-  if (readOnly.contains(name)) fail(kAccessDenied, "create", name);
   if (!renamesOver) {
     MemoryRecovery directory(*this);
     if (!recoverInterruptedReplacement(directory, std::string(name))) {
       fail(kAccessDenied, "create", name);
     }
   }
-  return std::make_unique<MemoryReplacement>(*this, std::string(name));
+  return beginReplacement(std::make_unique<MemoryReplacement>(*this, std::string(name)));
 }
 
 }  // namespace orb::testing

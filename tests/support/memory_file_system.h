@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, int, std::less<>> failingPublish;
   // Names that are read-only: their create fails, and their publish.
   std::set<std::string, std::less<>> readOnly;
+  // Names whose file the "disk" takes as whole but holds only so many bytes
+  // of, and names whose file it holds with a byte changed: what a read back
+  // finds, as on a full disk that reports its writes as whole.
+  std::map<std::string, std::size_t, std::less<>> storesShort;
+  std::set<std::string, std::less<>> storesChanged;
+  // What the drive tells of its free space; none: it tells nothing.
+  std::optional<FreeSpace> freeSpace;
   // A file system that keeps no way back to a replaced file.
   bool keepsNoEarlier = false;
   // False: a rename fails on a name that exists, as on DOS. A replacement
@@ -53,7 +61,8 @@ class MemoryFileSystem : public FileSystem {
   bool pausedWhileClaiming = false;
 
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
-  std::unique_ptr<ByteSink> createReplacement(std::string_view name) override;
+  std::unique_ptr<Replacement> createReplacement(std::string_view name) override;
+  std::optional<FreeSpace> freeSpaceFor(std::string_view) override { return freeSpace; }
   void pause(std::uint32_t milliseconds) override {
     pausedMilliseconds += milliseconds;
     pausedWhileClaiming = pausedWhileClaiming || !claimed.empty();

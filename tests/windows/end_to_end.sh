@@ -1,7 +1,7 @@
 #!/bin/sh
 # What only OrbStats.exe under wine shows, beside the cases every host shares
 # (tests/end_to_end/cases.txt): a read-only display file, a hidden one, Ctrl-C
-# through a pipe and on a console, with BBS directories named by drive letter
+# through a pipe, in the middle of the scan and on a console, with BBS directories named by drive letter
 # (wine's Z: is the Unix root); and, with a POSIX build and the log generator
 # given, the display files of both builds the same bytes on a long generated
 # log, which the Windows build scans in pieces on several threads; and the
@@ -185,6 +185,35 @@ exec 3>&-
 check "Ctrl-C: ^C and a line end" ends_with "$work/break.out" '^C\r\n'
 check "Ctrl-C: old configuration kept" cmp -s "$work/break/OrbStats.CFG" "$work/old.cfg"
 check "Ctrl-C: temporary file removed" no_temporary_files "$work/break"
+
+# --- Ctrl-C in the middle of the scan, the output in a file ---------------------
+# A log that never ends (a FIFO kept open): the program is still scanning
+# when Ctrl-C comes; both old bulletins stay.
+new_windows_bbs scanning
+printf 'old bulletin' > "$work/scanning/bbs/display/MyStats.bbs"
+printf 'old ANSI' > "$work/scanning/bbs/display/MyStats.ans"
+rm "$work/scanning/bbs/mwork/callers.log"
+mkfifo "$work/scanning/bbs/mwork/callers.log"
+exec 4<> "$work/scanning/bbs/mwork/callers.log"
+(cd "$work/scanning" && exec "$emulator" "$program" r < /dev/null > "$work/scanning.out" 2> "$work/scanning.err") &
+running=$!
+for _ in $(seq 100); do cat "$source_dir/examples/bbs/mwork/callers.log" >&4; done
+for _ in $(seq 200); do
+    grep -q 'Now reading CALLERS.LOG' "$work/scanning.out" 2>/dev/null && break
+    sleep 0.05
+done
+kill -INT "$running"
+# A run that does not end on Ctrl-C is killed, and fails the check.
+(sleep 20; kill -KILL "$running") > /dev/null 2>&1 &
+watchdog=$!
+wait "$running"
+check "Ctrl-C in the scan: exit 255" [ $? -eq 255 ]
+kill "$watchdog" 2>/dev/null
+exec 4>&-
+check "Ctrl-C in the scan: ^C and a line end" ends_with "$work/scanning.out" '^C\r\n'
+check "Ctrl-C in the scan: old .bbs kept" [ "$(cat "$work/scanning/bbs/display/MyStats.bbs")" = "old bulletin" ]
+check "Ctrl-C in the scan: old .ans kept" [ "$(cat "$work/scanning/bbs/display/MyStats.ans")" = "old ANSI" ]
+check "Ctrl-C in the scan: no temporary file" no_temporary_files "$work/scanning"
 
 # --- Ctrl-C typed on a console (wine gives one on a terminal) ---------------------
 # The console's bytes are wine's and not compared; what counts is what is left.

@@ -5,16 +5,52 @@
 #include <string>
 
 #include "failure/failure.h"
+#include "files/file_attributes.h"
 #include "files/interrupted_replacement.h"
 #include "host/dos/dos_files.h"
 #include "host/dos/dos_runtime.h"
 #include "host/dos/replacement_recovery.h"
 #include "host/errors.h"
+#include "host/host_file.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
 #include "host/temporary_file_directory.h"
 
 namespace orb {
+namespace {
+
+class AtomicFile final : public Replacement {
+ public:
+  struct State;
+
+  AtomicFile(const std::string& hostTarget, std::string_view shownName);
+  ~AtomicFile() override;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void create() override;
+  void writeBytes(std::string_view bytes) override;
+  void commitWritten() override;
+  std::unique_ptr<ByteSource> readBack() override;
+  void markComplete() override;
+  std::string_view shownName() const override;
+  bool replacesEarlier() const override;
+  bool targetReadOnly() const override;
+  Claim claimEarlier() override;
+  void releaseEarlier() noexcept override;
+  bool keepEarlier() override;
+  bool renamesOverEarlier() const override;
+  StepFailure moveEarlierAside() override;
+  StepFailure publish() override;
+  void restoreEarlier() noexcept override;
+  void withdraw() noexcept override;
+  void settle() noexcept override;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace
 
 // Written under a temporary name in its target's directory and put in place
 // by renames only, as DOS cannot rename over an existing file: complete, it
@@ -41,9 +77,6 @@ struct AtomicFile::State {
 };
 
 namespace {
-
-// The attributes a replaced file keeps: hidden, system, archive.
-constexpr std::uint16_t kKeptAttributes = 0x26;
 
 void setAttributes(const std::string& name, std::uint16_t attributes) noexcept {
   dos::Registers r;
@@ -101,14 +134,15 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   if (!dos::recoverBeforeReplacing(file.target)) fail(kAccessDenied, "create", shownName);
   dos::Registers attributes;
   if (dos::attributesOf(file.target, attributes)) {
-    if ((attributes.cx & (dos::kReadOnly | dos::kDirectory)) != 0) {
-      fail(kAccessDenied, "create", shownName);
-    }
-    file.earlierAttributes = attributes.cx & kKeptAttributes;
+    file.earlierAttributes = static_cast<std::uint16_t>(keptAttributesOf(attributes.cx));
     file.replacing = true;
   } else if (dos::errorOf(attributes) != 2) {
     failFromHostError(dos::errorOf(attributes), IoDirection::kWrite, "", "create", shownName);
   }
+}
+
+void AtomicFile::create() {
+  State& file = *state_;
   int error = 0;
   file.temporary = takeTemporaryName(
       hostDirectoryOf(file.target), file.interruptId, [&](const std::string& name) {
@@ -123,7 +157,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
         return error == dos::kFileExists ? NameTry::kTaken : NameTry::kFailed;
       });
   if (file.temporary.empty()) {
-    failFromHostError(error != 0 ? error : 5, IoDirection::kWrite, "", "create", shownName);
+    failFromHostError(error != 0 ? error : 5, IoDirection::kWrite, "", "create", file.shownName);
   }
   file.open = true;
   cutAfterStep();
@@ -139,7 +173,7 @@ AtomicFile::~AtomicFile() {
   dos::releaseDirectoryLock(file.target);
 }
 
-void AtomicFile::write(std::string_view bytes) {
+void AtomicFile::writeBytes(std::string_view bytes) {
   State& file = *state_;
   while (!bytes.empty()) {
     const std::size_t part = bytes.size() < 0x8000 ? bytes.size() : 0x8000;
@@ -156,7 +190,7 @@ void AtomicFile::write(std::string_view bytes) {
   }
 }
 
-void AtomicFile::prepare() {
+void AtomicFile::commitWritten() {
   State& file = *state_;
   dos::Registers commit;
   commit.ax = 0x6800;
@@ -171,6 +205,14 @@ void AtomicFile::prepare() {
   if (!dos::callDos(close)) {
     failFromHostError(dos::errorOf(close), IoDirection::kWrite, "", "close", file.shownName);
   }
+}
+
+std::unique_ptr<ByteSource> AtomicFile::readBack() {
+  return std::make_unique<HostFile>(state_->temporary, state_->shownName);
+}
+
+void AtomicFile::markComplete() {
+  State& file = *state_;
   // Complete: a later run puts it in place should this one be cut.
   std::string finished = finishedNameOf(file.target);
   const int error = dos::renameFile(file.temporary, finished);
@@ -213,7 +255,7 @@ void AtomicFile::releaseEarlier() noexcept {
 
 bool AtomicFile::targetReadOnly() const {
   dos::Registers r;
-  return dos::attributesOf(state_->target, r) && (r.cx & (dos::kReadOnly | dos::kDirectory)) != 0;
+  return dos::attributesOf(state_->target, r) && refusesReplacement(r.cx);
 }
 
 // The file aside is the way back, kept until settle.
@@ -278,6 +320,11 @@ void AtomicFile::settle() noexcept {
   dos::removeFile(file.earlier);
   file.earlier.clear();
   cutAfterStep();
+}
+
+std::unique_ptr<Replacement> hostReplacementOf(const std::string& hostTarget,
+                                               std::string_view shownName) {
+  return std::make_unique<AtomicFile>(hostTarget, shownName);
 }
 
 }  // namespace orb

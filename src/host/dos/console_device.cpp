@@ -107,7 +107,10 @@ class BiosScreen : public ByteSink {
     cell.ax = 0x0800;
     cell.bx = static_cast<std::uint16_t>(page_ << 8);
     dos::callVideo(cell);
-    startAttribute_ = static_cast<std::uint8_t>((cell.ax >> 8) & 0x7f);
+    // The blink bit is no part of the starting colour, but the screen gets
+    // it back at the end.
+    screenAttribute_ = static_cast<std::uint8_t>(cell.ax >> 8);
+    startAttribute_ = static_cast<std::uint8_t>(screenAttribute_ & 0x7f);
     attribute_ = startAttribute_;
   }
 
@@ -122,7 +125,23 @@ class BiosScreen : public ByteSink {
     attribute_ = static_cast<std::uint8_t>((startAttribute_ & 0x70) | (colour.colour & 0x0f) |
                                            (colour.blink ? 0x80 : 0));
   }
-  void resetColours() { attribute_ = startAttribute_; }
+  // The screen's own attribute, blink included, for what the shell writes
+  // next: the cells from the cursor to the end of the screen, blank as every
+  // end leaves them, take it (the BIOS teletype keeps a cell's attribute).
+  void giveBackColours() {
+    attribute_ = screenAttribute_;
+    dos::Registers r;
+    r.ax = 0x0920;
+    r.bx = static_cast<std::uint16_t>((page_ << 8) | attribute_);
+    r.cx = static_cast<std::uint16_t>(columns_ - column_);
+    dos::callVideo(r);
+    if (row_ + 1 >= rows_) return;
+    r.ax = 0x0600;
+    r.bx = static_cast<std::uint16_t>(attribute_ << 8);
+    r.cx = static_cast<std::uint16_t>((row_ + 1) << 8);
+    r.dx = static_cast<std::uint16_t>(((rows_ - 1) << 8) | (columns_ - 1));
+    dos::callVideo(r);
+  }
 
   void clear() {
     dos::Registers r;
@@ -189,6 +208,7 @@ class BiosScreen : public ByteSink {
   unsigned page_ = 0;
   unsigned row_ = 0;
   unsigned column_ = 0;
+  std::uint8_t screenAttribute_ = 7;
   std::uint8_t startAttribute_ = 7;
   std::uint8_t attribute_ = 7;
 };
@@ -228,7 +248,10 @@ class DosConsole : public ConsoleDevice {
   void clearScreen() override {
     if (colours_) bios_.clear();
   }
-  void resetColours() noexcept override { bios_.resetColours(); }
+  bool breakKeyPressed() override { return dos::breakKeyPressed(); }
+  void resetColours() noexcept override {
+    if (colours_) bios_.giveBackColours();
+  }
 
  private:
   bool screenIsConsole_;

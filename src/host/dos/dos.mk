@@ -41,7 +41,7 @@ DOS_CXXFLAGS = -std=c++20 -m16 -march=i386 $(DOS_OPTIMIZE) $(DOS_LTO) -g -ffrees
 DOS_LTO = -flto
 $(DOS_BUILD)/obj/$(DOS_HOST)/library.o: DOS_LTO = -fno-lto
 DOS_LDFLAGS = -m16 -march=i386 -Os -flto -g -mregparm=3 -mpreferred-stack-boundary=2 -nostdlib -static -Wl,--build-id=none \
-  -Wl,--gc-sections,--no-check-sections,-T,$(DOS_HOST)/orbstats.ld
+  -Wl,--gc-sections,--no-check-sections,--defsym,__arena_bytes=$(DOS_ARENA_BYTES),-T,$(DOS_HOST)/orbstats.ld
 
 # The flags of the last build, so that a change of them (the arena, -Werror)
 # builds everything anew; looked at only when a DOS file is being made.
@@ -70,8 +70,10 @@ $(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh $(
 	@objcopy -O binary $< $(DOS_BUILD)/ORBSTATS.BIN
 	@sh $(DOS_HOST)/write_exe.sh $< $(DOS_BUILD)/ORBSTATS.BIN $@
 	@sym() { echo $$((0x$$(nm $< | awk -v n=$$1 '$$3 == n { print $$1 }'))); }; \
+	  load=$$((256 + ($$(sym __code_bytes) + 15) / 16 * 16 + ($$(sym __stack_top) + 15) / 16 * 16)); \
 	  echo "$@: $$(wc -c < $@) bytes: code $$(sym __code_bytes), data $$(sym __data_bytes)," \
-	    "bss $$(($$(sym __bss_end) - $$(sym __bss_start))) (arena $(DOS_ARENA_BYTES)), stack top $$(sym __stack_top)"
+	    "bss $$(($$(sym __bss_end) - $$(sym __bss_start))), stack top $$(sym __stack_top);" \
+	    "DOS memory $$load bytes to load (PSP included), $$((load + $(DOS_ARENA_BYTES))) with the arena"
 
 -include $(DOS_OBJECTS:.o=.d)
 

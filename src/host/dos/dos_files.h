@@ -8,8 +8,6 @@
 
 namespace orb::dos {
 
-inline constexpr std::uint16_t kReadOnly = 0x01;
-inline constexpr std::uint16_t kDirectory = 0x10;
 inline constexpr int kFileExists = 80;
 
 // Names reach DOS as they are, ended by a NUL.

@@ -25,6 +25,9 @@ char* dosArgv[3];
 using Constructor = void (*)();
 extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
+// The arena's bounds in the data segment (orbstats.ld).
+extern unsigned char __arena_start[];
+extern unsigned char __arena_end[];
 }
 
 namespace orb::dos {
@@ -32,6 +35,29 @@ namespace {
 
 char programName[] = "ORBSTATS";
 char firstArgument[128];
+
+// INT 21h 4Ah: the program's memory block (from its PSP) made `paragraphs` long.
+bool resizeProgramBlock(std::uint16_t paragraphs) {
+  bool carry = false;
+  std::uint16_t ax = 0x4a00, bx = paragraphs;
+  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tint $0x21\n\tpopw %%es"
+               : "=@ccc"(carry), "+a"(ax), "+b"(bx)
+               : "r"(dosPspSegment)
+               : "memory");
+  return !carry;
+}
+
+// The arena's memory from DOS: the block DOS loaded the program in reaches
+// the end of the data segment's stack, and is made to reach the arena's end.
+// Where DOS has too little, the run ends as when the arena runs out.
+void takeArenaFromDos() {
+  std::uint16_t dataSegment = 0;
+  asm("movw %%ss, %0" : "=r"(dataSegment));
+  const auto arenaEnd = reinterpret_cast<std::uintptr_t>(__arena_end);
+  const auto paragraphs =
+      static_cast<std::uint16_t>(dataSegment - dosPspSegment + (arenaEnd + 15) / 16);
+  if (!resizeProgramBlock(paragraphs)) orb::endFailedRun(kOutOfMemory, kOutOfMemoryReport);
+}
 
 // Standard output by DOS, before anything else of the program exists.
 void writeOnStandardOutput(std::string_view text) {
@@ -65,8 +91,9 @@ void takeFirstArgument() {
 
 // The arena: blocks one after the other, each behind a header with its size
 // and whether it is in use; freed neighbours are joined when searched.
+// It lies past the stack, beyond what the program loads in (orbstats.ld).
 constexpr std::size_t kArenaBytes = ORB_DOS_ARENA_BYTES;
-alignas(8) unsigned char arena[kArenaBytes];
+unsigned char* const arena = __arena_start;
 std::size_t arenaUsedEnd = 0;
 std::size_t arenaHighWater = 0;
 
@@ -173,8 +200,8 @@ std::size_t arenaPeak() {
 
 extern "C" {
 
-// Before main: a DOS that is not too old (failure/oldest_dos.h), the
-// constructors of the program's statics, main's arguments.
+// Before main: a DOS that is not too old (failure/oldest_dos.h), the arena,
+// the constructors of the program's statics, main's arguments.
 void dosPrepare() {
   orb::dos::Registers version;
   version.ax = 0x3000;
@@ -183,6 +210,7 @@ void dosPrepare() {
     orb::dos::writeOnStandardOutput(orb::kDosTooOldText);
     orb::dos::endProgram(orb::kDosTooOldExitCode);
   }
+  orb::dos::takeArenaFromDos();
   for (Constructor* constructor = __init_array_start; constructor != __init_array_end;
        ++constructor) {
     (*constructor)();

@@ -15,6 +15,10 @@ namespace orb::dos {
 // (interrupts.cpp; host/interrupts.h's endFailedRun for a failure).
 [[noreturn]] void endFailedRun(int code, std::string_view report, bool onStandardError);
 
+// Whether Ctrl-Break was pressed (INT 1Bh) or Ctrl-C is the next key
+// waiting, which it then takes.
+bool breakKeyPressed();
+
 // Ctrl-Break pressed (INT 1Bh) or Ctrl-C typed ends the run as the
 // interrupt rule says, unless Ctrl-C is held back (interrupts.cpp).
 void endIfBreakPressed();

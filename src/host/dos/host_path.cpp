@@ -13,4 +13,8 @@ std::string hostDirectoryOf(const std::string& hostPath) {
   return dosDirectoryOf(hostPath);
 }
 
+bool hostNamesAreDosNames() {
+  return true;
+}
+
 }  // namespace orb

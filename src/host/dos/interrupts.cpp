@@ -7,33 +7,17 @@
 #include "failure/failure.h"
 #include "host/dos/dos_calls.h"
 #include "host/dos/dos_runtime.h"
+#include "host/temporary_file_registry.h"
 
 namespace orb {
 namespace {
 
-struct TemporaryFile {
-  int id;
-  std::unique_ptr<char[]> hostPath;
-  TemporaryFile* next;
-};
-TemporaryFile* temporaryFiles = nullptr;
-int lastTemporaryFileId = -1;
 ConsoleDevice* consoleToReset = nullptr;
 int holdDepth = 0;
 bool breakWaiting = false;
 // A screen that fails while the end is reported ends the program anew:
 // it is then not written again.
 bool reporting = false;
-
-void removeTemporaryFiles() {
-  for (const TemporaryFile* file = temporaryFiles; file != nullptr; file = file->next) {
-    dos::Registers r;
-    r.ax = 0x4100;
-    r.dx = dos::offsetOf(file->hostPath.get());
-    dos::callDos(r);
-  }
-  temporaryFiles = nullptr;
-}
 
 void writeToHandle(std::uint16_t handle, std::string_view text) noexcept {
   dos::Registers r;
@@ -60,22 +44,22 @@ void installInterruptHandlers(ConsoleDevice& console) {
   dosInstallHandlers();
 }
 
-int rememberTemporaryFile(const std::string& hostPath) {
-  auto path = std::make_unique<char[]>(hostPath.size() + 1);
-  std::memcpy(path.get(), hostPath.c_str(), hostPath.size() + 1);
-  auto* file = new TemporaryFile{++lastTemporaryFileId, std::move(path), temporaryFiles};
-  temporaryFiles = file;
-  return file->id;
+struct RemovableFile::State {
+  std::unique_ptr<char[]> path;
+};
+
+RemovableFile::RemovableFile(const std::string& hostPath) : state_(std::make_unique<State>()) {
+  state_->path = std::make_unique<char[]>(hostPath.size() + 1);
+  std::memcpy(state_->path.get(), hostPath.c_str(), hostPath.size() + 1);
 }
 
-void forgetTemporaryFile(int id) {
-  for (TemporaryFile** link = &temporaryFiles; *link != nullptr; link = &(*link)->next) {
-    if ((*link)->id == id) {
-      const std::unique_ptr<TemporaryFile> gone(*link);
-      *link = gone->next;
-      return;
-    }
-  }
+RemovableFile::~RemovableFile() = default;
+
+void RemovableFile::remove() const noexcept {
+  dos::Registers r;
+  r.ax = 0x4100;
+  r.dx = dos::offsetOf(state_->path.get());
+  dos::callDos(r);
 }
 
 InterruptsHeld::InterruptsHeld() {
@@ -102,9 +86,12 @@ bool controlCWaiting() {
 
 }  // namespace
 
+bool breakKeyPressed() {
+  return dosBreakPressed() != 0 || controlCWaiting();
+}
+
 void endIfBreakPressed() {
-  const bool broken = dosBreakPressed() != 0;
-  if (!broken && !controlCWaiting()) return;
+  if (!breakKeyPressed()) return;
   if (holdDepth > 0) {
     breakWaiting = true;
     return;
@@ -119,7 +106,7 @@ void endAfterBreak() {
 }
 
 void endFailedRun(int code, std::string_view report, bool onStandardError) {
-  removeTemporaryFiles();
+  removeRememberedTemporaryFiles();
   if (!reporting) {
     reporting = true;
     writeToScreen(report);

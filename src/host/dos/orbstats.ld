@@ -1,7 +1,8 @@
 /* ORBSTATS.EXE, small model: the code segment from offset 0, then the data
-   segment, also from offset 0, holding read-only data, data, bss, the arena
-   (in the bss) and the stack. Both must fit in 64 KB. The sections sit at
-   the same addresses, so ld is run with --no-check-sections. */
+   segment, also from offset 0, holding read-only data, data, bss, the stack
+   and, past what the program loads in, the arena of __arena_bytes (given by
+   the link), which the start-up takes from DOS. Both must fit in 64 KB. The
+   sections sit at the same addresses, so ld is run with --no-check-sections. */
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 STACK_BYTES = 8192;
@@ -38,9 +39,10 @@ SECTIONS
     . += STACK_BYTES;
     __stack_top = .;
   }
-  __data_segment_bytes = __stack_top;
+  __arena_start = __stack_top;
+  __arena_end = __arena_start + __arena_bytes;
 
   /DISCARD/ : { *(.eh_frame) *(.gcc_except_table*) *(.comment) *(.note*) *(.fini_array*) }
 }
 ASSERT(__code_bytes <= 0x10000, "the code is larger than one 64 KB segment")
-ASSERT(__stack_top <= 0xfff0, "data, bss and stack are larger than one 64 KB segment")
+ASSERT(__arena_end <= 0x10000, "data, bss, stack and arena are larger than one 64 KB segment")

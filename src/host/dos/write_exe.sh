@@ -13,6 +13,7 @@ symbol() {
 }
 code=$(symbol __code_bytes)
 top=$(symbol __stack_top)
+arena_end=$(symbol __arena_end)
 image_bytes=$(wc -c < "$image")
 
 header_paragraphs=2
@@ -21,10 +22,12 @@ pages=$(((file_bytes + 511) / 512))
 last_page=$((file_bytes % 512))
 image_paragraphs=$(((image_bytes + 15) / 16))
 code_paragraphs=$((code / 16))
-# Memory beyond the image: the rest of the data segment up to the stack's top.
+# Memory beyond the image: at least the rest of the data segment up to the
+# stack's top, at most up to the arena's end, which the start-up asks DOS for.
 data_paragraphs=$(((top + 15) / 16))
-extra=$((code_paragraphs + data_paragraphs - image_paragraphs))
-[ "$extra" -ge 0 ] || extra=0
+least=$((code_paragraphs + data_paragraphs - image_paragraphs))
+[ "$least" -ge 0 ] || least=0
+most=$((code_paragraphs + (arena_end + 15) / 16 - image_paragraphs))
 
 word() {
   printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))"
@@ -32,7 +35,7 @@ word() {
 {
   printf 'MZ'
   word "$last_page"; word "$pages"; word 0; word "$header_paragraphs"
-  word "$extra"; word "$extra"
+  word "$least"; word "$most"
   word "$code_paragraphs"; word "$top"           # SS (relative), SP
   word 0                                         # checksum
   word 0; word 0                                 # IP, CS (relative)

@@ -17,6 +17,37 @@
 #include "host/temporary_file_directory.h"
 
 namespace orb {
+namespace {
+
+class AtomicFile final : public Replacement {
+ public:
+  struct State;
+
+  AtomicFile(const std::string& hostTarget, std::string_view shownName);
+  ~AtomicFile() override;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void create() override;
+  void writeBytes(std::string_view bytes) override;
+  void commitWritten() override;
+  std::unique_ptr<ByteSource> readBack() override;
+  void markComplete() override;
+  std::string_view shownName() const override;
+  std::string reportedName() const override;
+  bool replacesEarlier() const override;
+  bool targetReadOnly() const override;
+  bool keepEarlier() override;
+  StepFailure publish() override;
+  void restoreEarlier() noexcept override;
+  void withdraw() noexcept override;
+  void settle() noexcept override;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace
 
 // Where the host allows, the file has no name until just before the rename
 // (O_TMPFILE), so even a kill leaves nothing behind; elsewhere it is written
@@ -85,7 +116,9 @@ std::optional<struct stat> existingTarget(const AtomicFile::State& file) {
     file.failCreating(errno);
   }
   if (S_ISDIR(info.st_mode)) file.failCreating(EISDIR);
-  if (retryInterrupted([&] { return ::access(file.target.c_str(), W_OK); }) != 0) {
+  // A file the user may not write is refused by beginReplacement's rule.
+  if (retryInterrupted([&] { return ::access(file.target.c_str(), W_OK); }) != 0 &&
+      errno != EACCES) {
     file.failCreating(errno);
   }
   return info;
@@ -120,7 +153,7 @@ UniqueFd openUnnamed(const std::string& directory) {
 #ifdef O_TMPFILE
   // 0666 less the umask, the permissions a plain create gives.
   UniqueFd descriptor(retryInterrupted(
-      [&] { return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }));
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); }));
   if (descriptor.valid() &&
       retryInterrupted([&] { return ::access(procPathOf(descriptor.get()).c_str(), F_OK); }) != 0) {
     descriptor.reset();
@@ -131,6 +164,26 @@ UniqueFd openUnnamed(const std::string& directory) {
   return UniqueFd();
 #endif
 }
+
+// The file as the disk holds it, read at offsets on the descriptor it was
+// written through, which leaves that alone; a failure is named as the
+// target's, the file's own name being a temporary one or none at all.
+class ReadBack : public ByteSource {
+ public:
+  explicit ReadBack(const AtomicFile::State& file) : file_(file) {}
+  std::string_view next() override {
+    const ssize_t n = retryInterrupted(
+        [&] { return ::pread(file_.descriptor.get(), buffer_, sizeof buffer_, offset_); });
+    if (n < 0) failFromHostError(errno, IoDirection::kRead, file_.target, "read", file_.shownName);
+    offset_ += n;
+    return {buffer_, static_cast<std::size_t>(n)};
+  }
+
+ private:
+  const AtomicFile::State& file_;
+  off_t offset_ = 0;
+  char buffer_[8192];
+};
 
 NameTry triedWith(bool made) {
   if (made) return NameTry::kMade;
@@ -145,7 +198,7 @@ int createNamed(AtomicFile::State& file, const std::string& directory) {
   file.temporary = takeTemporaryName(directory, file.interruptId, [&](const std::string& name) {
     // 0666 less the umask, the permissions a plain create gives.
     file.descriptor.reset(retryInterrupted(
-        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+        [&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
     error = file.descriptor.valid() ? 0 : errno;
     return triedWith(file.descriptor.valid());
   });
@@ -217,6 +270,10 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   file.shownName = shownName;
   file.target = followLinks(hostTarget, shownName);
   file.replaced = existingTarget(file);
+}
+
+void AtomicFile::create() {
+  State& file = *state_;
   const std::string directory = hostDirectoryOf(file.target);
   removeStaleTemporaryFiles(directory);
   file.descriptor = openUnnamed(directory);
@@ -224,7 +281,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   int error = file.unnamed ? 0 : createNamed(file, directory);
   if (error == 0 && file.replaced) error = keepPermissionsOf(*file.replaced, file.descriptor.get());
   if (error != 0) {
-    // A constructor that fails is never destroyed: what it made goes here.
+    // A failure unwinds nothing: what was made goes here.
     file.discard();
     file.failCreating(error);
   }
@@ -235,7 +292,7 @@ AtomicFile::~AtomicFile() {
   state_->discard();
 }
 
-void AtomicFile::write(std::string_view bytes) {
+void AtomicFile::writeBytes(std::string_view bytes) {
   State& file = *state_;
   while (!bytes.empty()) {
     const ssize_t n = retryInterrupted(
@@ -249,34 +306,38 @@ void AtomicFile::write(std::string_view bytes) {
 }
 
 // Before any file of a pair is put in place, each is on the disk: a failure
-// of the sync, or of the close of a named file (synced already; a close that
-// a signal interrupted has closed the file all the same), leaves every
-// earlier file.
-void AtomicFile::prepare() {
+// of the sync, or of the close of a named file once read back (synced
+// already; a close that a signal interrupted has closed the file all the
+// same), leaves every earlier file.
+void AtomicFile::commitWritten() {
   State& file = *state_;
   if (retryInterrupted([&] { return ::fsync(file.descriptor.get()); }) != 0) {
     failFromHostError(errno, IoDirection::kWrite, file.target, "write", file.shownName);
   }
+}
+
+void AtomicFile::markComplete() {
+  State& file = *state_;
   if (!file.unnamed && ::close(file.descriptor.release()) != 0 && errno != EINTR) {
     failFromHostError(errno, IoDirection::kWrite, file.target, "close", file.shownName);
   }
+}
+
+std::unique_ptr<ByteSource> AtomicFile::readBack() {
+  return std::make_unique<ReadBack>(*state_);
 }
 
 std::string_view AtomicFile::shownName() const {
   return state_->shownName;
 }
 
+std::string AtomicFile::reportedName() const {
+  return reportedHostPath(state_->target);
+}
+
 bool AtomicFile::replacesEarlier() const {
   return state_->replaced.has_value();
 }
-
-// A POSIX file that another program has open is replaced all the same: the
-// reader keeps the earlier one. Nothing to claim.
-Claim AtomicFile::claimEarlier() {
-  return {};
-}
-
-void AtomicFile::releaseEarlier() noexcept {}
 
 // Root may write any file; the check is the create's, made again.
 bool AtomicFile::targetReadOnly() const {
@@ -342,15 +403,6 @@ void AtomicFile::restoreEarlier() noexcept {
   writeBack(file.target, *file.earlierBytes, *file.replaced);
 }
 
-// The rename itself replaces an earlier file: nothing is moved aside.
-bool AtomicFile::renamesOverEarlier() const {
-  return true;
-}
-
-StepFailure AtomicFile::moveEarlierAside() {
-  return {};
-}
-
 void AtomicFile::withdraw() noexcept {
   State& file = *state_;
   if (!file.published) return;
@@ -359,6 +411,11 @@ void AtomicFile::withdraw() noexcept {
 
 void AtomicFile::settle() noexcept {
   state_->earlierBytes.reset();
+}
+
+std::unique_ptr<Replacement> hostReplacementOf(const std::string& hostTarget,
+                                               std::string_view shownName) {
+  return std::make_unique<AtomicFile>(hostTarget, shownName);
 }
 
 }  // namespace orb

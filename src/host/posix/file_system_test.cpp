@@ -99,7 +99,7 @@ TEST(HostFileSystem, APairWhoseSecondFileFailsIsAllOld) {
     first->prepare();
     second->prepare();
     ASSERT_EQ(::mkdir(ans.c_str(), 0755), 0);
-    ByteSink* const pair[] = {first.get(), second.get()};
+    Replacement* const pair[] = {first.get(), second.get()};
     const StepFailure failed = hostFileSystem().publishTogether(pair);
     EXPECT_EQ(failed.code, 5) << firstExists;
     EXPECT_EQ(failed.name, ans);

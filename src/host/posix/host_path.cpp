@@ -105,4 +105,8 @@ std::string hostDirectoryOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
+bool hostNamesAreDosNames() {
+  return false;
+}
+
 }  // namespace orb

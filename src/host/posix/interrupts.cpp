@@ -13,20 +13,11 @@
 #include "console/interruption.h"
 #include "failure/failure.h"
 #include "host/posix/terminal.h"
+#include "host/temporary_file_registry.h"
 
 namespace orb {
 namespace {
 
-// The temporary files to remove on interrupt, as many as there are. The list
-// changes only while the handled signals are held, so a handler never meets
-// it half-changed, and its nodes are made and freed outside any handler.
-struct TemporaryFile {
-  int id;
-  std::unique_ptr<char[]> hostPath;
-  TemporaryFile* next;
-};
-TemporaryFile* temporaryFiles = nullptr;
-int lastTemporaryFileId = -1;
 ConsoleDevice* volatile consoleToReset = nullptr;
 // Holds nest; the mask of the outermost one is put back when it ends.
 int holdDepth = 0;
@@ -48,12 +39,6 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-void removeTemporaryFiles() {
-  for (const TemporaryFile* file = temporaryFiles; file != nullptr; file = file->next) {
-    ::unlink(file->hostPath.get());
-  }
-}
-
 // The terminal echoes a typed Ctrl-C as "^C" itself when ECHO and ECHOCTL are
 // on; they are off while the program edits a line itself.
 bool terminalEchoedControlC(const siginfo_t* info) {
@@ -64,7 +49,7 @@ bool terminalEchoedControlC(const siginfo_t* info) {
 }
 
 void onInterrupt(int, siginfo_t* info, void*) {
-  removeTemporaryFiles();
+  removeRememberedTemporaryFiles();
   // Asked before the terminal's own settings, echo included, are put back.
   const bool echoed = terminalEchoedControlC(info);
   restoreTerminalSettings();
@@ -75,7 +60,7 @@ void onInterrupt(int, siginfo_t* info, void*) {
 
 // Termination by the system (a shutdown, a cron timeout) or by Ctrl-\ removes them too.
 void onTermination(int signal) {
-  removeTemporaryFiles();
+  removeRememberedTemporaryFiles();
   restoreTerminalSettings();
   if (consoleToReset != nullptr) consoleToReset->resetColours();
   ::signal(signal, SIG_DFL);
@@ -129,7 +114,7 @@ void endFailedRun(int code, std::string_view report) noexcept {
   ending = true;
   const sigset_t set = handledSignals();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  removeTemporaryFiles();
+  removeRememberedTemporaryFiles();
   restoreTerminalSettings();
   ConsoleDevice* const console = consoleToReset;
   // The screen's letters for codes 128 to 255, as the console writer shows them.
@@ -151,29 +136,20 @@ void endFailedRun(int code, std::string_view report) noexcept {
   ::_exit(code);
 }
 
-int rememberTemporaryFile(const std::string& hostPath) {
-  // Made before the signals are held: running out of memory here leaves the list as it was.
-  auto file = std::make_unique<TemporaryFile>();
-  file->hostPath = std::make_unique<char[]>(hostPath.size() + 1);
-  std::memcpy(file->hostPath.get(), hostPath.c_str(), hostPath.size() + 1);
-  InterruptsHeld held;
-  file->id = ++lastTemporaryFileId;
-  file->next = temporaryFiles;
-  temporaryFiles = file.release();
-  return temporaryFiles->id;
+// The name as unlink takes it, which a signal handler may call.
+struct RemovableFile::State {
+  std::unique_ptr<char[]> path;
+};
+
+RemovableFile::RemovableFile(const std::string& hostPath) : state_(std::make_unique<State>()) {
+  state_->path = std::make_unique<char[]>(hostPath.size() + 1);
+  std::memcpy(state_->path.get(), hostPath.c_str(), hostPath.size() + 1);
 }
 
-void forgetTemporaryFile(int id) {
-  if (id < 0) return;
-  std::unique_ptr<TemporaryFile> forgotten;  // freed once the signals are let through
-  InterruptsHeld held;
-  for (TemporaryFile** link = &temporaryFiles; *link != nullptr; link = &(*link)->next) {
-    if ((*link)->id == id) {
-      forgotten.reset(*link);
-      *link = forgotten->next;
-      return;
-    }
-  }
+RemovableFile::~RemovableFile() = default;
+
+void RemovableFile::remove() const noexcept {
+  ::unlink(state_->path.get());
 }
 
 InterruptsHeld::InterruptsHeld() {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "files/file_attributes.h"
 #include "host/errors.h"
+#include "host/host_file.h"
 #include "host/interrupts.h"
 #include "host/temporary_file_directory.h"
 #include "host/windows/last_error.h"
@@ -17,6 +19,40 @@
 #include "host/windows/win32_path.h"
 
 namespace orb {
+namespace {
+
+class AtomicFile final : public Replacement {
+ public:
+  struct State;
+
+  AtomicFile(const std::string& hostTarget, std::string_view shownName);
+  ~AtomicFile() override;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void create() override;
+  void writeBytes(std::string_view bytes) override;
+  void commitWritten() override;
+  std::unique_ptr<ByteSource> readBack() override;
+  std::string_view shownName() const override;
+  std::string reportedName() const override;
+  bool replacesEarlier() const override;
+  bool targetReadOnly() const override;
+  Claim claimEarlier() override;
+  void releaseEarlier() noexcept override;
+  bool keepEarlier() override;
+  bool renamesOverEarlier() const override;
+  StepFailure moveEarlierAside() override;
+  StepFailure publish() override;
+  void restoreEarlier() noexcept override;
+  void withdraw() noexcept override;
+  void settle() noexcept override;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace
 
 struct AtomicFile::State {
   std::string target;
@@ -26,7 +62,7 @@ struct AtomicFile::State {
   // The earlier file, opened for delete while no other program had it open:
   // each later step on it goes through this handle, which no reader can refuse.
   UniqueHandle claim;
-  std::string aside;                    // the earlier file's name while it is moved aside
+  std::string aside;  // the earlier file's name while it is moved aside
   std::optional<DWORD> keptAttributes;  // of the file replaced; none for a new file
   int interruptId = -1;
   bool published = false;
@@ -37,16 +73,10 @@ namespace {
 // Bytes handed to one WriteFile call; a DWORD counts them.
 constexpr std::size_t kLargestWrite = 1 << 30;
 
-// What a replacement keeps of the file it replaces, as the POSIX build keeps
-// the permission bits: whether it is hidden, a system file, to be archived.
-constexpr DWORD kKeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-
 // Windows refuses to rename over a read-only file, but wine, run as root,
 // does not: so the attribute is asked, and 5 given on both.
 bool readOnlyOrDirectory(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && refusesReplacement(attributes);
 }
 
 // The file that `target` finally names, through any symbolic link, so that
@@ -97,10 +127,11 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   file.shownName = shownName;
   file.target = finalPathOf(hostTarget);
   const DWORD replaced = ::GetFileAttributesW(win32PathOf(file.target).c_str());
-  if (readOnlyOrDirectory(replaced)) {
-    failFromHostError(ERROR_ACCESS_DENIED, IoDirection::kWrite, file.target, "create", shownName);
-  }
-  if (replaced != INVALID_FILE_ATTRIBUTES) file.keptAttributes = replaced & kKeptAttributes;
+  if (replaced != INVALID_FILE_ATTRIBUTES) file.keptAttributes = keptAttributesOf(replaced);
+}
+
+void AtomicFile::create() {
+  State& file = *state_;
   const std::string directory = hostDirectoryOf(file.target);
   removeStaleTemporaryFiles(directory);
   // Held while the name is chosen and registered, so Ctrl-C cannot leave it behind.
@@ -116,7 +147,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   });
   if (file.temporary.empty()) {
     failFromHostError(static_cast<int>(error), IoDirection::kWrite, file.target, "create",
-                      shownName);
+                      file.shownName);
   }
 }
 
@@ -130,7 +161,7 @@ AtomicFile::~AtomicFile() {
   settle();
 }
 
-void AtomicFile::write(std::string_view bytes) {
+void AtomicFile::writeBytes(std::string_view bytes) {
   State& file = *state_;
   while (!bytes.empty()) {
     const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestWrite));
@@ -148,7 +179,7 @@ void AtomicFile::write(std::string_view bytes) {
 
 // Before any file of a pair is moved into place, each is flushed and closed:
 // a failure there leaves every earlier file.
-void AtomicFile::prepare() {
+void AtomicFile::commitWritten() {
   State& file = *state_;
   if (!::FlushFileBuffers(file.handle.get())) {
     failFromLastError(IoDirection::kWrite, file.temporary, "write", file.shownName);
@@ -158,8 +189,16 @@ void AtomicFile::prepare() {
   }
 }
 
+std::unique_ptr<ByteSource> AtomicFile::readBack() {
+  return std::make_unique<HostFile>(state_->temporary, state_->shownName);
+}
+
 std::string_view AtomicFile::shownName() const {
   return state_->shownName;
+}
+
+std::string AtomicFile::reportedName() const {
+  return reportedHostPath(state_->target);
 }
 
 bool AtomicFile::replacesEarlier() const {
@@ -269,6 +308,11 @@ void AtomicFile::settle() noexcept {
     file.aside.clear();
   }
   file.claim.reset();
+}
+
+std::unique_ptr<Replacement> hostReplacementOf(const std::string& hostTarget,
+                                               std::string_view shownName) {
+  return std::make_unique<AtomicFile>(hostTarget, shownName);
 }
 
 }  // namespace orb

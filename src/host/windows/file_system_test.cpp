@@ -213,7 +213,7 @@ TEST_F(WindowsFiles, AClaimWaitsForTheReaderAndKeepsTheNextOneOut) {
   EXPECT_EQ(second->claimEarlier().code, 0);
   EXPECT_FALSE(openAsTheBbsDoes(at(L"display\\MyStats.ans")).valid());
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-  ByteSink* const pair[] = {first.get(), second.get()};
+  Replacement* const pair[] = {first.get(), second.get()};
   EXPECT_EQ(hostFileSystem().publishTogether(pair).code, 0);
   first.reset();
   second.reset();
@@ -240,7 +240,7 @@ TEST_F(WindowsFiles, APairWaitsWhileTheBbsShowsABulletin) {
     shown.reset();
   });
   const ULONGLONG start = ::GetTickCount64();
-  ByteSink* const pair[] = {first.get(), second.get()};
+  Replacement* const pair[] = {first.get(), second.get()};
   const StepFailure failed = hostFileSystem().publishTogether(pair);
   const ULONGLONG waited = ::GetTickCount64() - start;
   caller.join();
@@ -269,7 +269,7 @@ TEST_F(WindowsFiles, APairWhoseSecondFileFailsIsAllOld) {
     ASSERT_EQ(first->claimEarlier().code, 0);
     ASSERT_EQ(second->claimEarlier().code, 0);
     ::SetFileAttributesW(at(L"display\\MyStats.ans").c_str(), FILE_ATTRIBUTE_READONLY);
-    ByteSink* const pair[] = {first.get(), second.get()};
+    Replacement* const pair[] = {first.get(), second.get()};
     const StepFailure failed = hostFileSystem().publishTogether(pair);
     EXPECT_EQ(failed.code, 5) << firstExists;
     EXPECT_FALSE(failed.inUse) << firstExists;

@@ -49,4 +49,8 @@ std::wstring win32PathOf(const std::string& hostPath) {
   return L"\\\\?\\" + full;
 }
 
+bool hostNamesAreDosNames() {
+  return false;
+}
+
 }  // namespace orb

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "console/interruption.h"
 #include "failure/failure.h"
+#include "host/temporary_file_registry.h"
 #include "host/windows/console_device.h"
 #include "host/windows/win32_path.h"
 
@@ -23,10 +23,6 @@ CRITICAL_SECTION& holdLock() {
   return lock;
 }
 
-// However many there are; guarded by holdLock(). The handler is an ordinary
-// thread, so a map is safe to walk there once it holds the lock.
-std::map<int, std::wstring> temporaryFiles;
-int nextTemporaryFile = 0;
 ConsoleDevice* consoleToReset = nullptr;
 
 // Ctrl-C and Ctrl-Break end the program with "^C", a line end and 255; a
@@ -35,7 +31,7 @@ ConsoleDevice* consoleToReset = nullptr;
 // and goes when the process closes it.
 BOOL WINAPI onControlEvent(DWORD event) {
   ::EnterCriticalSection(&holdLock());
-  for (const auto& [id, file] : temporaryFiles) ::DeleteFileW(file.c_str());
+  removeRememberedTemporaryFiles();
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
     writeOnStandardOutput(interruptedLine(false));
   }
@@ -56,7 +52,7 @@ void endFailedRun(int code, std::string_view report) noexcept {
   static UINT endingWith = 0;
   if (endingWith != 0) ::TerminateProcess(::GetCurrentProcess(), endingWith);
   endingWith = static_cast<UINT>(code);
-  for (const auto& [id, file] : temporaryFiles) ::DeleteFileW(file.c_str());
+  removeRememberedTemporaryFiles();
   const ReportStreams streams = reportStreamsFor(standardHandleIsConsole(STD_OUTPUT_HANDLE),
                                                  standardHandleIsConsole(STD_ERROR_HANDLE));
   if (streams.output && !report.empty()) {
@@ -80,18 +76,19 @@ void installInterruptHandlers(ConsoleDevice& console) {
   ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
-int rememberTemporaryFile(const std::string& hostPath) {
-  std::wstring path = win32PathOf(hostPath);
-  InterruptsHeld held;
-  const int id = nextTemporaryFile++;
-  temporaryFiles.emplace(id, std::move(path));
-  return id;
-}
+// The wide name DeleteFileW takes, made ahead: the end of a run that ran out
+// of memory removes the files too.
+struct RemovableFile::State {
+  std::wstring path;
+};
 
-void forgetTemporaryFile(int id) {
-  if (id < 0) return;
-  InterruptsHeld held;
-  temporaryFiles.erase(id);
+RemovableFile::RemovableFile(const std::string& hostPath)
+    : state_(std::make_unique<State>(State{win32PathOf(hostPath)})) {}
+
+RemovableFile::~RemovableFile() = default;
+
+void RemovableFile::remove() const noexcept {
+  ::DeleteFileW(state_->path.c_str());
 }
 
 InterruptsHeld::InterruptsHeld() {

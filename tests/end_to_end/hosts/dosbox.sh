@@ -44,7 +44,7 @@ host_start() {
     return 1
   fi
   cat "$dos_d/OUT.TXT"
-  od -An -v -tu1 -w160 "$dos_d/SCREEN.DAT" | awk '{
+  head -c 4000 "$dos_d/SCREEN.DAT" | od -An -v -tu1 -w160 | awk '{
     row = ""; for (i = 1; i <= NF; i += 2) row = row sprintf("%c", $i)
     sub(/ +$/, "", row); if (row != "") printf "%s\r\n", row }' >&2
   # Each name of before the run that is gone but there in another case.
