@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "failure/failure_codes.h"
-#include "text/byte_stream.h"
+#include "files/step_failure.h"
 
 namespace orb {
 

@@ -62,7 +62,7 @@ struct AtomicFile::State {
   // The earlier file, opened for delete while no other program had it open:
   // each later step on it goes through this handle, which no reader can refuse.
   UniqueHandle claim;
-  std::string aside;  // the earlier file's name while it is moved aside
+  std::string aside;                    // the earlier file's name while it is moved aside
   std::optional<DWORD> keptAttributes;  // of the file replaced; none for a new file
   int interruptId = -1;
   bool published = false;
