@@ -19,6 +19,13 @@ test: all
 	  echo "make test: no tests in $(BUILD): $$(cat $(BUILD)/tests-off.txt)" >&2; exit 1; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+.PHONY: nodes-test
+# Twenty rounds each of 2, 5 and 20 runs at once on one display folder, 100
+# killed runs and a held one (tests/end_to_end/nodes_test.sh; one round of
+# each is in make test).
+nodes-test: all
+	sh tests/end_to_end/nodes_test.sh $(CURDIR) $(abspath $(BUILD))/OrbStats 20
+
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DORB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
@@ -225,6 +232,7 @@ include src/host/dos/dos.mk
 
 dos: dos-packages
 	$(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE
+	@cat $(DOS_BUILD)/REPORT.TXT
 
 # build-dos/ORBSTDOS.ZIP: the DOS twin of ORBSTAT.ZIP, packed as that one is
 # (cmake -E tar), its texts from packaging/dos with CR LF line ends.

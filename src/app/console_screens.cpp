@@ -47,6 +47,10 @@ void showRunBanner(Console& console) {
   emptyLines(console, 1);
 }
 
+void showLockWait(Console& console) {
+  line(console, "Waiting for another run of OrbStats to finish . . . ", 0);
+}
+
 void showDateRange(Console& console, const DateText& firstDate, const DateText& lastDate) {
   console.output.writeText("Preparing statistics for CALLERS.LOG  ", 0);
   console.output.writeText(firstDate, 0);

@@ -8,6 +8,7 @@
 #include "config/stats_config.h"
 #include "console/interruption.h"
 #include "display/display_files.h"
+#include "files/folder_lock.h"
 #include "log/call_stats.h"
 #include "split_scan/split_scan.h"
 
@@ -25,6 +26,11 @@ Mode modeFor(std::string_view firstArgument) {
 
 void runStatistics(Console& console, FileSystem& files, int processors) {
   const StatsConfig config = loadConfig(files);
+  // One run at a time in the display folder, from before the log is read
+  // until the pair is in place (given up last, after the files' own ends):
+  // the run that starts last shows the newest log.
+  const FolderLock lock = holdFolderLock(
+      files, folderLockOf(displayFileName(config, ".bbs").view()), [&] { showLockWait(console); });
   TextReader callersLog;
   const FileName logName = callersLogName(config);
   callersLog.openOnSource(watchedForBreakKey(files.openForReading(logName.view()), *console.device),

@@ -147,6 +147,36 @@ TEST(Program, LongNamesAreUsedWhole) {
   EXPECT_EQ(files.files.size(), 5u);  // the configuration, two logs, two display files
 }
 
+// Another node's run holds the display folder: this run says so on one line,
+// and reads the log only once that run is done, so its bulletins count the
+// call the BBS logged meanwhile; nothing of the lock stays.
+TEST(Program, ARunWaitsForTheDisplayFolderBeforeItReadsTheLog) {
+  class Busy : public MemoryFileSystem {
+   public:
+    void pause(unsigned milliseconds) override {
+      MemoryFileSystem::pause(milliseconds);
+      if (otherHolderPauses == 0 && !logged) {
+        logged = true;
+        files["C:\\BBS\\mwork\\callers.log"] += "*\r\n     01/03/99 14:45  9600    2 Ann\r\n";
+      }
+    }
+    bool logged = false;
+  } files;
+  static_cast<MemoryFileSystem&>(files) = bbsWith("Y");
+  const std::string lock = "C:\\BBS\\display\\ORBSTATS.LCK";
+  files.files[lock];
+  files.otherHolder = lock;
+  files.otherHolderPauses = 3;
+  testing::MemoryConsole console("", true);
+  runOrbStats("r", console.console, files, 1);
+  const std::string wait = "Waiting for another run of OrbStats to finish . . . \r\n";
+  EXPECT_EQ(console.shown(),
+            kStartUp + wait + runScreen(true, "01/02/99  to  01/03/99").substr(kStartUp.size()));
+  EXPECT_NE(files.files["C:\\BBS\\display\\MyStats.bbs"].find("Total  :     2"), std::string::npos);
+  EXPECT_FALSE(files.files.contains(lock));
+  EXPECT_EQ(files.files.size(), 4u);
+}
+
 TEST(Program, ConfigureModeRunsTheDialogInTheStartingColour) {
   testing::MemoryConsole console("p\ns\nb\nn\nMyStats\n", true);
   MemoryFileSystem files;

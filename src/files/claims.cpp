@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "files/file_system.h"
+
 namespace orb {
 
-StepFailure claimTogether(std::span<Replacement* const> prepared, Pauses& pauses) {
-  std::uint32_t waited = 0;
+StepFailure claimTogether(std::span<Replacement* const> prepared, FileSystem& files) {
+  const std::int64_t start = files.millisecondsNow();
   std::uint32_t wait = kFirstInUseWait;
   for (;;) {
     std::size_t claimed = 0;
@@ -18,12 +20,12 @@ StepFailure claimTogether(std::span<Replacement* const> prepared, Pauses& pauses
     // All or none: a refusal lets go of the claims taken before it.
     const Replacement& refused = *prepared[claimed];
     while (claimed > 0) prepared[--claimed]->releaseEarlier();
+    const std::int64_t waited = files.millisecondsNow() - start;
     if (!claim.inUse || waited >= kInUseWaitMilliseconds) {
       return {claim.code, "close", std::string(refused.shownName()), claim.inUse};
     }
-    wait = std::min(wait, kInUseWaitMilliseconds - waited);
-    pauses.pause(wait);
-    waited += wait;
+    wait = static_cast<std::uint32_t>(std::min<std::int64_t>(wait, kInUseWaitMilliseconds - waited));
+    files.pause(wait);
     wait = std::min(wait * 2, kLongestInUseWait);
   }
 }

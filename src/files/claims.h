@@ -20,18 +20,12 @@ inline constexpr std::uint32_t kInUseWaitMilliseconds = 60'000;
 inline constexpr std::uint32_t kFirstInUseWait = 10;
 inline constexpr std::uint32_t kLongestInUseWait = 1'000;
 
-// What waits between the tries: the host's sleep, or a test's clock.
-class Pauses {
- public:
-  virtual void pause(std::uint32_t milliseconds) = 0;
-
- protected:
-  ~Pauses() = default;
-};
+class FileSystem;
 
 // Claims the earlier file of each (Replacement::claimEarlier). Returns the
 // failure that ended the tries, at the close of the file refused, the last
-// refusal (in use) once the wait is over: no claim is then held.
-[[nodiscard]] StepFailure claimTogether(std::span<Replacement* const> prepared, Pauses& pauses);
+// refusal (in use) once the wait is over: no claim is then held. The wait
+// is timed by the file system's clock and made of its pauses.
+[[nodiscard]] StepFailure claimTogether(std::span<Replacement* const> prepared, FileSystem& files);
 
 }  // namespace orb

@@ -29,7 +29,7 @@ struct ReaderCase {
   unsigned secondHeld;
   int code;  // 0: the pair is put in place
   const char* failedName;
-  std::uint64_t paused;  // milliseconds in all
+  std::int64_t paused;  // milliseconds waited in all
 };
 
 std::optional<std::string> fileOf(const MemoryFileSystem& files, const char* name) {
@@ -75,7 +75,7 @@ TEST(ClaimTogether, APairWaitsForItsReaderUpToAMinute) {
       EXPECT_TRUE(files.claimed.empty()) << c.what;
     }  // a failed run's end removes what its replacements left
     EXPECT_EQ(failed.code, c.code) << c.what;
-    EXPECT_EQ(files.pausedMilliseconds, c.paused) << c.what;
+    EXPECT_EQ(files.now, c.paused) << c.what;
     EXPECT_FALSE(files.pausedWhileClaiming) << c.what;
     if (c.code != 0) {
       EXPECT_TRUE(failed.inUse) << c.what;
@@ -108,33 +108,35 @@ TEST(ClaimTogether, AReadOnlyTargetIsNotWaitedFor) {
   const StepFailure failed = files.publishTogether(pair);
   EXPECT_EQ(failed.code, 5);
   EXPECT_FALSE(failed.inUse);
-  EXPECT_EQ(files.pausedMilliseconds, 10U);  // for the reader of the first alone
+  EXPECT_EQ(files.now, 10);  // for the reader of the first alone
   EXPECT_EQ(fileOf(files, kFirst), "old 1");
   EXPECT_EQ(fileOf(files, kSecond), "old 2");
 }
 
-// The waits grow from 10 ms to a second and add up to a minute.
+// The waits grow from 10 ms, doubling, to a second, and stop at a minute:
+// a reader that lets go after N tries has made the run wait this long.
 TEST(ClaimTogether, TheWaitsGrowToASecond) {
-  MemoryFileSystem files;
-  files.files[kFirst] = "old";
-  const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
-  file->prepare();
-  files.heldOpen[kFirst] = kForGood;
-  struct Waits : Pauses {
-    std::vector<std::uint32_t> each;
-    void pause(std::uint32_t milliseconds) override { each.push_back(milliseconds); }
-  } recorded;
-  Replacement* const one[] = {file.get()};
-  const StepFailure failed = claimTogether(one, recorded);
-  const std::vector<std::uint32_t>& waits = recorded.each;
-  EXPECT_TRUE(failed.inUse);
-  ASSERT_EQ(waits.size(), kTries - 1);
-  EXPECT_EQ(std::vector<std::uint32_t>(waits.begin(), waits.begin() + 8),
-            (std::vector<std::uint32_t>{10, 20, 40, 80, 160, 320, 640, 1000}));
-  EXPECT_EQ(waits.back(), 730U);
-  std::uint64_t total = 0;
-  for (const std::uint32_t wait : waits) total += wait;
-  EXPECT_EQ(total, kInUseWaitMilliseconds);
+  const struct {
+    unsigned tries;
+    std::int64_t waited;
+    unsigned pauses;
+  } cases[] = {
+      {1, 10, 1},       {2, 30, 2},       {3, 70, 3},         {7, 1270, 7},
+      {8, 2270, 8},     {9, 3270, 9},     {kTries - 1, 60'000, kTries - 1},
+      {kForGood, 60'000, kTries - 1},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.files[kFirst] = "old";
+    const std::unique_ptr<Replacement> file = files.createReplacement(kFirst);
+    file->prepare();
+    files.heldOpen[kFirst] = c.tries;
+    Replacement* const one[] = {file.get()};
+    const StepFailure failed = files.publishTogether(one);
+    EXPECT_EQ(failed.code != 0, c.tries == kForGood) << c.tries;
+    EXPECT_EQ(files.now, c.waited) << c.tries;
+    EXPECT_EQ(files.pauses, c.pauses) << c.tries;
+  }
 }
 
 }  // namespace

@@ -2,21 +2,27 @@
 // Where named files come from: the host's file system, or memory in tests.
 // Names are the program's own DOS names; mapping them is the host's business.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
-#include "files/claims.h"
 #include "files/free_space.h"
 #include "files/replacement.h"
 #include "text/byte_stream.h"
 
 namespace orb {
 
-// Its pause (Pauses) is the wait between the tries of a claim that another
-// program's open file refused: the host sleeps.
-class FileSystem : public Pauses {
+// What a try at a folder's lock found.
+enum class LockTry {
+  kTaken,          // held by this run now
+  kHeldElsewhere,  // another run, on this machine or another, holds it
+  kNotMade,        // no lock can be made there (the folder takes no new file, say)
+  kRefused,        // its file is there but cannot be held (not a plain file, not readable)
+};
+
+class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file; a failure ends the program by the failure rule.
@@ -44,6 +50,22 @@ class FileSystem : public Pauses {
   // one open), then publishInOrder, which a host performs with Ctrl-C held
   // back. Returns what failed, for the caller to report.
   [[nodiscard]] StepFailure publishTogether(std::span<Replacement* const> prepared);
+
+  // The host's part of a folder's lock (files/folder_lock.h decides when,
+  // and how long a run waits): the lock through the file `lockFile`, taken
+  // without waiting, and held until releaseLock or the end of the run
+  // however it ends, a kill or a power cut too.
+  virtual LockTry tryLock(std::string_view lockFile) = 0;
+  // Gives the lock up, its file gone.
+  virtual void releaseLock(std::string_view lockFile) noexcept = 0;
+  // Removes every temporary file of this program's in the folder of `name`
+  // (files/temporary_file_rules.h: removeLeftTemporaryFiles), as a holder of
+  // that folder's lock may.
+  virtual void removeTemporaryFilesBeside(std::string_view name) = 0;
+  // A clock for waits: milliseconds since any moment, never going back; and
+  // a pause of about `milliseconds`.
+  virtual std::int64_t millisecondsNow() = 0;
+  virtual void pause(unsigned milliseconds) = 0;
 
  protected:
   [[nodiscard]] virtual StepFailure publishClaimed(std::span<Replacement* const> prepared) {

@@ -25,29 +25,25 @@ std::string asideNameOf(std::string_view target) {
   return markedName(target, '~');
 }
 
-bool recoverInterruptedReplacement(InterruptedReplacementQuestions& directory,
-                                   const std::string& target) {
-  using Lock = InterruptedReplacementQuestions::Lock;
-  const Lock lock = directory.holdDirectoryLock();
-  if (lock == Lock::kHeldElsewhere) return false;
+StepFailure recoverInterruptedReplacement(InterruptedReplacementQuestions& directory,
+                                          const std::string& target, std::string_view shownName) {
   const std::string finished = finishedNameOf(target);
   const std::string aside = asideNameOf(target);
+  int code = 0;
   // The finished file is complete: the cut run's new bulletin comes first.
-  if (!directory.exists(target) &&
-      !(directory.exists(finished) && directory.rename(finished, target))) {
-    if (directory.exists(aside)) directory.rename(aside, target);
+  for (const std::string* left : {&finished, &aside}) {
+    if (directory.exists(target)) break;
+    if (directory.exists(*left)) code = directory.rename(*left, target);
   }
   // Only once a bulletin stands under the target may the others go.
   if (directory.exists(target)) {
-    directory.remove(finished);
-    directory.remove(aside);
+    code = 0;
+    for (const std::string* left : {&finished, &aside}) {
+      if (code == 0 && directory.exists(*left)) code = directory.remove(*left);
+    }
   }
-  // Holding the lock, no other run writes here: what stands unfinished is a
-  // dead run's, unless this run made it after taking the lock.
-  if (lock == Lock::kTakenNow) {
-    for (const std::string& name : directory.unfinishedTemporaries()) directory.remove(name);
-  }
-  return true;
+  if (code != 0) return {code, "create", std::string(shownName)};
+  return {};
 }
 
 }  // namespace orb

@@ -7,7 +7,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "files/step_failure.h"
 
 namespace orb {
 
@@ -21,23 +22,20 @@ std::string asideNameOf(std::string_view target);
 class InterruptedReplacementQuestions {
  public:
   virtual ~InterruptedReplacementQuestions() = default;
-  enum class Lock { kTakenNow, kAlreadyHeld, kHeldElsewhere };
-  // The directory's lock, held by this run until it ends: a run on another
-  // node that holds it is replacing files there now.
-  virtual Lock holdDirectoryLock() = 0;
   virtual bool exists(const std::string& name) = 0;
-  // false when it did not move.
-  virtual bool rename(const std::string& from, const std::string& to) = 0;
-  virtual void remove(const std::string& name) = 0;
-  // The unfinished temporary files in the directory (of any run).
-  virtual std::vector<std::string> unfinishedTemporaries() = 0;
+  // 0 when done, else the failure code of what the host met.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int remove(const std::string& name) = 0;
 };
 
-// Before `target` is replaced: false, touching nothing, when another run
-// holds the directory's lock. Else a missing target gets back the cut run's
-// finished file or else its earlier one, the leftovers of both go, and, the
-// first time this run takes the lock, the unfinished files a dead run left.
-[[nodiscard]] bool recoverInterruptedReplacement(InterruptedReplacementQuestions& directory,
-                                                 const std::string& target);
+// Before `target` is replaced, with the folder's lock held where one can be
+// (files/folder_lock.h): a missing target gets back the cut run's finished
+// file, else its earlier one, and once a bulletin stands under the target the
+// leftovers of both go. A leftover that stays would stop the replacement's
+// own renames, so its failure is the replacement's, reported as creating
+// `shownName`.
+[[nodiscard]] StepFailure recoverInterruptedReplacement(InterruptedReplacementQuestions& directory,
+                                                        const std::string& target,
+                                                        std::string_view shownName);
 
 }  // namespace orb

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "files/folder_lock.h"
 #include "files/replacement.h"
 #include "memory_file_system.h"
 
@@ -18,6 +19,14 @@ using Files = std::map<std::string, std::string, std::less<>>;
 
 constexpr const char* kFirst = "MyStats.bbs";
 constexpr const char* kSecond = "MyStats.ans";
+constexpr const char* kLock = "ORBSTATS.LCK";
+
+// A run takes the folder's lock before it replaces anything there.
+FolderLock lockFolder(MemoryFileSystem& files) {
+  FolderLock lock = holdFolderLock(files, folderLockOf(kFirst), [] { ADD_FAILURE() << "waited"; });
+  EXPECT_TRUE(lock.held());
+  return lock;
+}
 
 TEST(InterruptedReplacementNames, AreShortDistinctAndFollowFromTheTargetAlone) {
   const struct {
@@ -99,16 +108,21 @@ TEST(InterruptedReplacement, ACutAfterEveryStepIsRecoveredByTheNextRun) {
       next.files = left;
       next.temporariesMade = 100;  // the next run's names are its own
       {
+        const FolderLock lock = lockFolder(next);
         const std::unique_ptr<Replacement> first = next.createReplacement(kFirst);
         const std::unique_ptr<Replacement> second = next.createReplacement(kSecond);
-        // Recovered: the target's own name holds a bulletin, old or new.
+        // Recovered: the target's own name holds a bulletin, old or new, and
+        // beside it only this run's two files and its lock.
         if (start.firstExists || left.contains(kFirst)) {
           EXPECT_EQ(next.files[kFirst], *bulletinOf(left, kFirst, "1")) << at;
         }
         EXPECT_EQ(next.files[kSecond], *bulletinOf(left, kSecond, "2")) << at;
-        EXPECT_EQ(next.files.size(), (next.files.contains(kFirst) ? 4u : 3u)) << at;
+        EXPECT_EQ(next.files.size(), (next.files.contains(kFirst) ? 5u : 4u)) << at;
       }
-      replacePair(next);
+      {
+        const FolderLock lock = lockFolder(next);
+        replacePair(next);
+      }
       EXPECT_EQ(next.files, (Files{{kFirst, "new 1"}, {kSecond, "new 2"}})) << at;
     }
   }
@@ -134,43 +148,87 @@ TEST(InterruptedReplacement, PutsABulletinBackUnderTheTarget) {
     files.renamesOver = false;
     files.files = c.left;
     {
+      const FolderLock lock = lockFolder(files);
       const std::unique_ptr<Replacement> replacement = files.createReplacement(kFirst);
       Files expected = c.recovered;
       expected["ORB00001.TMP"];
+      expected[kLock];
       EXPECT_EQ(files.files, expected) << c.what;
     }
     EXPECT_EQ(files.files, c.recovered) << c.what;
   }
 }
 
-// A run on another node holds the display folder's lock: it is replacing the
-// pair now, and what it has left beside the files is its own.
-TEST(InterruptedReplacement, ALockHeldElsewhereTouchesNothing) {
-  const Files left{{kFirst, "old 1"},
-                   {kSecond, "old 2"},
-                   {finishedNameOf(kFirst), "new 1"},
-                   {"ORB00009.TMP", "new"}};
+// Files on a disk whose renames and removals of some names are refused.
+class RefusingDirectory : public InterruptedReplacementQuestions {
+ public:
+  Files files;
+  std::map<std::string, int> refused;
+
+  bool exists(const std::string& name) override { return files.contains(name); }
+  int rename(const std::string& from, const std::string& to) override {
+    if (refused.contains(from)) return refused.at(from);
+    auto file = files.extract(from);
+    file.key() = to;
+    files.insert(std::move(file));
+    return 0;
+  }
+  int remove(const std::string& name) override {
+    if (refused.contains(name)) return refused.at(name);
+    files.erase(name);
+    return 0;
+  }
+};
+
+// A leftover that cannot be put back or removed would stop the
+// replacement's own renames: the replacement fails at once, as its create.
+TEST(InterruptedReplacement, ALeftoverThatStaysFailsTheCreate) {
+  const std::string finished = finishedNameOf(kFirst);
+  const std::string aside = asideNameOf(kFirst);
+  const struct {
+    const char* what;
+    Files left;
+    std::map<std::string, int> refused;
+    int code;
+    Files after;
+  } cases[] = {
+      {"finished file stays, the aside one back",
+       {{finished, "new"}, {aside, "old"}},
+       {{finished, 150}},
+       150,
+       {{kFirst, "old"}, {finished, "new"}}},
+      {"a leftover beside the target",
+       {{kFirst, "new"}, {aside, "old"}},
+       {{aside, 5}},
+       5,
+       {{kFirst, "new"}, {aside, "old"}}},
+      {"neither moves",
+       {{finished, "new"}, {aside, "old"}},
+       {{finished, 5}, {aside, 150}},
+       150,
+       {{finished, "new"}, {aside, "old"}}},
+      {"the finished file refused, no aside one",
+       {{finished, "new"}},
+       {{finished, 5}},
+       5,
+       {{finished, "new"}}},
+  };
+  for (const auto& c : cases) {
+    RefusingDirectory directory;
+    directory.files = c.left;
+    directory.refused = c.refused;
+    const StepFailure failed = recoverInterruptedReplacement(directory, kFirst, "C:\\MyStats.bbs");
+    EXPECT_EQ(failed.code, c.code) << c.what;
+    EXPECT_EQ(failed.operation, "create") << c.what;
+    EXPECT_EQ(failed.name, "C:\\MyStats.bbs") << c.what;
+    EXPECT_EQ(directory.files, c.after) << c.what;
+  }
   MemoryFileSystem files;
   files.renamesOver = false;
-  files.lockHeldElsewhere = true;
-  files.files = left;
+  files.files = {{kFirst, "new"}, {aside, "old"}};
+  files.failingRecovery[aside] = 5;
   EXPECT_EXIT(files.createReplacement(kFirst), ::testing::ExitedWithCode(5),
               "create MyStats\\.bbs");
-  class Recovery : public InterruptedReplacementQuestions {
-   public:
-    Lock holdDirectoryLock() override { return Lock::kHeldElsewhere; }
-    bool exists(const std::string&) override { return touched(); }
-    bool rename(const std::string&, const std::string&) override { return touched(); }
-    void remove(const std::string&) override { touched(); }
-    std::vector<std::string> unfinishedTemporaries() override { return {"ORB00009.TMP"}; }
-    bool asked = false;
-
-   private:
-    bool touched() { return asked = true; }
-  } recovery;
-  EXPECT_FALSE(recoverInterruptedReplacement(recovery, kFirst));
-  EXPECT_FALSE(recovery.asked);
-  EXPECT_EQ(files.files, left);
 }
 
 }  // namespace

@@ -36,6 +36,26 @@ std::uint64_t processOfTemporaryFile(std::string_view name) {
   return process;
 }
 
+std::string shortTemporaryFileName(unsigned number) {
+  std::string name = "ORB00000.TMP";
+  number %= 100000;
+  for (std::size_t at = 8; at > 3; number /= 10) name[--at] = static_cast<char>('0' + number % 10);
+  return name;
+}
+
+bool isShortTemporaryFileName(std::string_view name) {
+  if (name.size() != 12) return false;
+  const auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    const char c = upper(name[at]);
+    const bool digit = at >= 3 && at < 8;
+    if (digit ? (c < '0' || c > '9') : c != "ORB00000.TMP"[at]) return false;
+  }
+  return true;
+}
+
 void removeStaleTemporaryFiles(TemporaryFileQuestions& directory) {
   const std::uint64_t self = directory.ownProcess();
   for (const std::string& name : directory.names()) {
@@ -44,6 +64,14 @@ void removeStaleTemporaryFiles(TemporaryFileQuestions& directory) {
     const std::optional<std::int64_t> age = directory.ageOfPlainFile(name);
     if (!age || *age <= kStaleAfterSeconds || directory.processRunning(process)) continue;
     directory.remove(name);
+  }
+}
+
+void removeLeftTemporaryFiles(TemporaryFileQuestions& directory) {
+  const std::uint64_t self = directory.ownProcess();
+  for (const std::string& name : directory.names()) {
+    const std::uint64_t process = processOfTemporaryFile(name);
+    if ((process != 0 && process != self) || isShortTemporaryFileName(name)) directory.remove(name);
   }
 }
 

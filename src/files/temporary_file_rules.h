@@ -1,7 +1,8 @@
 #pragma once
 // The temporary files a replacement is written to, ".OrbStats-PID-N.tmp"
-// beside its target, and when one that a killed run left is stale: the rule
-// for every host, which only answers the questions below.
+// beside its target (or "ORBnnnnn.TMP" where names are DOS's 8.3 ones), and
+// when one that a killed run left goes: the rule for every host, which only
+// answers the questions below.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,12 @@ std::string temporaryFileName(std::uint64_t processId, unsigned attempt);
 // The process id in a name of ours; 0 for any other name.
 std::uint64_t processOfTemporaryFile(std::string_view name);
 
+// "ORB00042.TMP": the name of attempt `number` where a name has at most 8.3
+// characters and no process id (DOS); the number is taken modulo 100000.
+std::string shortTemporaryFileName(unsigned number);
+// Whether `name` is such a name: "ORB", five digits, ".TMP", in any case.
+bool isShortTemporaryFileName(std::string_view name);
+
 // What the sweep asks the host about the directory of a replaced file.
 class TemporaryFileQuestions {
  public:
@@ -45,5 +52,9 @@ class TemporaryFileQuestions {
 // sharing the directory has an id that means nothing here; the hour keeps
 // its file safe while it is being written.
 void removeStaleTemporaryFiles(TemporaryFileQuestions& directory);
+
+// Under the directory's lock no other run writes there: every temporary file
+// of ours, of either form and of any age, goes but this process's own.
+void removeLeftTemporaryFiles(TemporaryFileQuestions& directory);
 
 }  // namespace orb

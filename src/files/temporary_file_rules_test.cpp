@@ -17,6 +17,21 @@ TEST(TemporaryFiles, NamesCarryTheProcess) {
   }
 }
 
+// Where names are DOS's: 8.3, no process, the number kept to five digits.
+TEST(TemporaryFiles, ShortNamesAreEightDotThreeAndKnownInAnyCase) {
+  EXPECT_EQ(shortTemporaryFileName(0), "ORB00000.TMP");
+  EXPECT_EQ(shortTemporaryFileName(42), "ORB00042.TMP");
+  EXPECT_EQ(shortTemporaryFileName(99999), "ORB99999.TMP");
+  EXPECT_EQ(shortTemporaryFileName(100042), "ORB00042.TMP");
+  for (const char* ours : {"ORB00042.TMP", "orb12345.tmp", "Orb99999.Tmp"}) {
+    EXPECT_TRUE(isShortTemporaryFileName(ours)) << ours;
+  }
+  for (const char* other : {"ORB0042.TMP", "ORB000042.TMP", "ORB0004X.TMP", "ORB00042.TMX",
+                            "ORB00042TMP", "XRB00042.TMP", "MYSTATS.$BB", ".OrbStats-1-2.tmp"}) {
+    EXPECT_FALSE(isShortTemporaryFileName(other)) << other;
+  }
+}
+
 // A directory of plain files of given ages (a negative age: no plain file).
 class Directory : public TemporaryFileQuestions {
  public:
@@ -53,6 +68,25 @@ TEST(TemporaryFiles, OnlyThoseOfGoneProcessesOlderThanAnHourAreStale) {
   removeStaleTemporaryFiles(directory);
   EXPECT_EQ(directory.removed,
             (std::vector<std::string>{".OrbStats-9-0.tmp", ".OrbStats-9-1.tmp"}));
+}
+
+// The holder of the directory's lock: every temporary file of ours goes at
+// once, whatever its age or process, but this process's own.
+TEST(TemporaryFiles, UnderTheLockEveryLeftOneGoes) {
+  Directory directory;
+  directory.files = {
+      {".OrbStats-9-0.tmp", 1},         // a second old, its process gone
+      {".OrbStats-1-0.tmp", 3 * 3600},  // its process still runs (an id reused)
+      {".OrbStats-7-0.tmp", 1},         // this process's own
+      {"ORB00042.TMP", 1},
+      {"orb00043.tmp", 1},
+      {"ORB0044.TMP", 1},
+      {"MyStats.bbs", 1},
+      {"MYSTATS.~BB", 1},
+  };
+  removeLeftTemporaryFiles(directory);
+  EXPECT_EQ(directory.removed, (std::vector<std::string>{".OrbStats-1-0.tmp", ".OrbStats-9-0.tmp",
+                                                         "ORB00042.TMP", "orb00043.tmp"}));
 }
 
 }  // namespace

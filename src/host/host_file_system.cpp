@@ -8,9 +8,10 @@
 #include "host/atomic_file.h"
 #include "host/drive_space.h"
 #include "host/host_file.h"
+#include "host/host_lock.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
-#include "host/sleep.h"
+#include "host/temporary_file_directory.h"
 
 namespace orb {
 namespace {
@@ -39,7 +40,17 @@ class HostFileSystem : public FileSystem {
     return hostFreeSpaceFor(name);
   }
 
-  void pause(std::uint32_t milliseconds) override { sleepFor(milliseconds); }
+  LockTry tryLock(std::string_view lockFile) override {
+    if (noHostTakes(lockFile)) return LockTry::kNotMade;
+    return tryHostLock(hostPathOfOwnFile(lockFile));
+  }
+  void releaseLock(std::string_view) noexcept override { releaseHostLock(); }
+  void removeTemporaryFilesBeside(std::string_view name) override {
+    if (noHostTakes(name)) return;
+    removeLeftTemporaryFiles(hostDirectoryOf(hostPathOfOwnFile(name)));
+  }
+  std::int64_t millisecondsNow() override { return hostMillisecondsNow(); }
+  void pause(unsigned milliseconds) override { hostPause(milliseconds); }
 
  protected:
   // Ctrl-C waits until every file is in place, or every earlier one back.

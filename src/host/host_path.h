@@ -18,6 +18,10 @@ namespace orb {
 // name already: only the characters change, from code page 437 to UTF-8.
 std::string hostPathFor(std::string_view dosName, IoDirection direction = IoDirection::kRead);
 
+// As hostPathFor, the name's last part taken as spelt, never looked up by
+// letter case: a file that the program names and makes itself (a lock).
+std::string hostPathOfOwnFile(std::string_view dosName);
+
 // Whether the host's names are DOS's own, 8.3 and beside its devices
 // (files/file_name_rules.h's whyDosCannotHold), rather than names that
 // hold every DOS name.

@@ -13,6 +13,9 @@ std::string temporaryFileIn(const std::string& directory, unsigned attempt);
 
 // Removes from `directory` the temporary files that are stale by the rule.
 void removeStaleTemporaryFiles(const std::string& directory);
+// Removes from `directory` every temporary file of ours, as the holder of
+// its lock (removeLeftTemporaryFiles).
+void removeLeftTemporaryFiles(const std::string& directory);
 
 enum class NameTry { kMade, kTaken, kFailed };
 

@@ -78,21 +78,26 @@ ORB_INLINE const char* scanRecordsOfStretch(const char* base, std::size_t limit,
   // The details line's window needs the 64 bytes after its start and a few more.
   const std::size_t windowBytes = kMaskBytes + LineWindowCursor::kReadsBeyond;
   const auto bytes = static_cast<std::size_t>(end - base);
-  std::size_t i = 0;
-  while (i <= lastStart && i < limit) {
-    const std::uint64_t crs = bitsFrom(maps.crs, i);
-    if (crs == 0) {  // a line of 64 bytes or more
-      i = static_cast<std::size_t>(scanRecordByBlocks(base + i, end, stats, work) - base);
+  // Records start before `stop`: at or before `last`, and before `limit`.
+  const std::size_t stop = lastStart < limit ? lastStart + 1 : limit;
+  // The line end is looked for from `from`, at or before the line start i
+  // with no CR between: mostly the byte after the last line end, so that
+  // the search need not wait for the test for an LF.
+  std::size_t i = 0, from = 0;
+  while (i < stop) {
+    const std::uint64_t crs = bitsFrom(maps.crs, from);
+    if (crs == 0) {  // a line of 63 bytes or more
+      i = from = static_cast<std::size_t>(scanRecordByBlocks(base + i, end, stats, work) - base);
       continue;
     }
-    const std::size_t lineEnd = i + static_cast<std::size_t>(std::countr_zero(crs));
+    const std::size_t lineEnd = from + static_cast<std::size_t>(std::countr_zero(crs));
     if (base[i] == '*') {
       const std::size_t details = lineEnd + 1;
       if (details >= limit && i != 0) break;  // the next stretch starts with this record
       countOne(stats.totalCalls);
       if (details >= limit || bytes - details < windowBytes) {
-        i = static_cast<std::size_t>(scanDetailsLineByBlocks(base + details, end, stats, work) -
-                                     base);
+        i = from = static_cast<std::size_t>(
+            scanDetailsLineByBlocks(base + details, end, stats, work) - base);
         continue;
       }
       // Read on copies, so that an overrun leaves the values for the block cursor.
@@ -103,11 +108,12 @@ ORB_INLINE const char* scanRecordsOfStretch(const char* base, std::size_t limit,
       int baudCode = work.baudCode, node = work.node;
       const bool dated = readDetailsLine(window, dateText, timeText, baudCode, node);
       if (window.overrun()) {
-        i = static_cast<std::size_t>(scanDetailsLineByBlocks(base + details, end, stats, work) -
-                                     base);
+        i = from = static_cast<std::size_t>(
+            scanDetailsLineByBlocks(base + details, end, stats, work) - base);
         continue;
       }
       i = details + window.offset();
+      from = details + window.afterLineEnd();
       if (dated) {
         work.dateText = dateText;
         work.timeText = timeText;
@@ -119,10 +125,10 @@ ORB_INLINE const char* scanRecordsOfStretch(const char* base, std::size_t limit,
                    base + i, base + lineEnd, [&maps, i] { return bitsFrom(maps.spaces, i); },
                    stats)) {
       // Most event lines are counted from their columns; the rest by the rules' reads.
-      i = lineEnd + 1;
-      i += base[i] == kLineFeed;
+      from = lineEnd + 1;
+      i = from + (base[from] == kLineFeed);
     } else {
-      i = static_cast<std::size_t>(scanRecordByBlocks(base + i, end, stats, work) - base);
+      i = from = static_cast<std::size_t>(scanRecordByBlocks(base + i, end, stats, work) - base);
     }
   }
   return base + i;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "log/call_stats.h"
 #include "log/force_inline.h"
@@ -81,20 +82,24 @@ inline constexpr BaudTable kBaudTable;
 struct EventTable {
   static constexpr int kMostRows = 16;
   static constexpr int kMostKinds = 8;
+  // 32 bytes on a 64-bit host, so that an entry is found by one shift.
   struct ByColumns {
-    std::size_t shortestLine = SIZE_MAX;
-    unsigned char wordAt = 0;  // or where the skip of spacesFirst spaces starts
-    unsigned char spacesFirst = 0;
-    std::uint32_t wordMask = 0;  // 0: no field, every line takes ifWord
+    std::uint32_t wordMask = 0;  // 0: no field, every line takes counter[1]
     std::uint32_t word = 0;
     // By whether the field matched: the counter, and 1 or 0 to add to it.
     Counter CallStats::*counter[2] = {&CallStats::totalCalls, &CallStats::totalCalls};
+    std::uint32_t shortestLine = UINT32_MAX;
+    unsigned char wordAt = 0;  // or where the skip of spacesFirst spaces starts
+    unsigned char spacesFirst = 0;
     unsigned char adds[2] = {0, 0};
   };
+  static_assert(sizeof(void*) != 8 || sizeof(ByColumns) == 32);
   unsigned char row[256]{};
   unsigned char column7Kind[256]{};
+  // row times the number of kinds: the first entry of the row in byColumns.
+  unsigned char rowStart[256]{};
   EventOutcome outcome[kMostRows][kMostKinds]{};
-  ByColumns byColumns[kMostRows][kMostKinds]{};
+  ByColumns byColumns[kMostRows * kMostKinds]{};
   int rows = 1;  // row 0 and kind 0: the characters no rule names
   int kinds = 1;
 
@@ -125,7 +130,7 @@ struct EventTable {
       for (int k = 0; k < kinds; ++k) {
         const EventOutcome o = eventOutcome(rowOf[r], kindOf[k]);
         outcome[r][k] = o;
-        ByColumns& b = byColumns[r][k];
+        ByColumns& b = byColumns[r * kinds + k];
         // Spaces skipped after characters taken one by one would need both.
         if (o.spacesFirst > 0 && o.charsFirst > 0) continue;
         if (o.readsWord()) {
@@ -150,17 +155,28 @@ struct EventTable {
         }
       }
     }
+    for (int c = 0; c < 256; ++c) rowStart[c] = static_cast<unsigned char>(row[c] * kinds);
   }
   const EventOutcome& of(char column5, char column7) const {
     return outcome[row[static_cast<unsigned char>(column5)]]
                   [column7Kind[static_cast<unsigned char>(column7)]];
   }
   const ByColumns& byColumnsOf(char column5, char column7) const {
-    return byColumns[row[static_cast<unsigned char>(column5)]]
-                    [column7Kind[static_cast<unsigned char>(column7)]];
+    return byColumns[rowStart[static_cast<unsigned char>(column5)] +
+                     column7Kind[static_cast<unsigned char>(column7)]];
   }
 };
 inline constexpr EventTable kEventTable;
+
+// The four bytes from `at` as a number whose lowest byte is at[0], on any host.
+ORB_INLINE std::uint32_t fourAsNumber(const char* at) {
+  std::uint32_t four;
+  std::memcpy(&four, at, sizeof four);
+  if constexpr (std::endian::native == std::endian::big) {
+    four = (four >> 24) | (four >> 8 & 0xFF00) | (four << 8 & 0xFF0000) | (four << 24);
+  }
+  return four;
+}
 
 // An event line whose bytes from column 1 to its CR at `lineEnd` are all in
 // memory, counted from its columns when it is long enough for the rule, as
@@ -174,6 +190,8 @@ ORB_INLINE bool countEventLineByColumns(const char* line, const char* lineEnd,
   const auto length = static_cast<std::size_t>(lineEnd - line);
   if (length < rule.shortestLine) return false;
   std::size_t wordAt = rule.wordAt;
+  // Every other rule's field lies within the line, being no shorter than shortestLine.
+  bool whole = true;
   if (rule.spacesFirst > 0) {
     if (length >= 64) return false;
     // The spaces from the skip's start to the line end; the field is just
@@ -181,12 +199,14 @@ ORB_INLINE bool countEventLineByColumns(const char* line, const char* lineEnd,
     std::uint64_t ahead = spacesOfLine() >> wordAt & ((std::uint64_t{1} << (length - wordAt)) - 1);
     for (int i = 1; i < rule.spacesFirst; ++i) ahead &= ahead - 1;
     wordAt = ahead != 0 ? wordAt + static_cast<std::size_t>(std::countr_zero(ahead)) + 1 : length;
+    // A field cut short by the line end is another word: the compare then
+    // reads the line's first bytes and is made false.
+    whole = wordAt + 3 <= length;
+    wordAt = whole ? wordAt : 0;
   }
-  // A field cut short by the line end is another word: the compare then
-  // reads the line's first three bytes and is made false.
-  const bool whole = wordAt + 3 <= length;
-  const bool hit = whole && (EventTable::threeAsNumber(line + (whole ? wordAt : 0)) &
-                             rule.wordMask) == rule.word;
+  // Four bytes read as one, the fourth masked off: the line's CR at the
+  // latest, which the bytes hold.
+  const bool hit = whole && (fourAsNumber(line + wordAt) & rule.wordMask) == rule.word;
   // The counter taken by index: whether the field matches is as little
   // foreseeable as which event a line is.
   stats.*rule.counter[hit] += rule.adds[hit];

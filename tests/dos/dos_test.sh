@@ -307,7 +307,7 @@ shown_on_terminal() {
   done
   return 1
 }
-LC_ALL=C.UTF-8 tmux_ new-session -d -s typed -x 80 -y 25 \
+command -v tmux > /dev/null && LC_ALL=C.UTF-8 tmux_ new-session -d -s typed -x 80 -y 25 \
   "cd '$posix_typed' && LC_ALL=C.UTF-8 '$posix' c; echo \$? > exit-code; sleep 60"
 shown_on_terminal "location of your BBS" &&
   tmux_ send-keys -t typed -l 'C:\TRIBX' && tmux_ send-keys -t typed BSpace &&
@@ -492,6 +492,7 @@ fi
 typed=$(find_name "$work/c/TYPED" OrbStats.CFG)
 [ -n "$typed" ] && cmp -s "$typed" "$work/TYPED.CFG" ||
   failed TYPED "OrbStats.CFG is not the keys': $(od -c "${typed:-/dev/null}" | head -5)"
+command -v tmux > /dev/null || failed TYPED "no tmux for the POSIX build's typed keys"
 [ "$(cat "$posix_typed/exit-code" 2>/dev/null)" = 0 ] &&
   cmp -s "$posix_typed/OrbStats.CFG" "$work/TYPED.CFG" ||
   failed TYPED "the POSIX build typed the same keys made another OrbStats.CFG, or none"

@@ -61,6 +61,7 @@ struct Call {
   std::string name;
   int number = 0;
   std::string line;
+  bool findsTheLock = false;  // a listing that maps the display folder for its lock
 };
 
 // A run with unnamed temporary files, or with named ones from the start: the
@@ -128,13 +129,22 @@ class FaultInjection : public FaultBbs {
     std::map<std::string, int> numbers;
     std::vector<Call> calls;
     const std::regex currentDirectory("AT_FDCWD<[^>]*>");
+    // The display folder is mapped for its lock, and again for the sweep of
+    // what earlier runs left, which lists it: the listings up to there.
+    bool lockFound = false, swept = false;
     for (const std::string& line : lines) {
+      const bool displayListed = line.find("\"" + display() + "\"") != std::string::npos &&
+                                 line.find("O_DIRECTORY") != std::string::npos;
+      lockFound = lockFound || line.find("ORBSTATS.LCK") != std::string::npos;
+      const bool mapsTheFolder =
+          !swept && !displayListed && line.find("O_DIRECTORY") != std::string::npos;
+      swept = swept || (lockFound && displayListed);
       const std::string name = line.substr(0, line.find('('));
       if (std::find(kCalls.begin(), kCalls.end(), name) == kCalls.end()) continue;
       const int number = ++numbers[name];
       const std::string plain = std::regex_replace(line, currentDirectory, "AT_FDCWD");
       if (plain.find(root_ + "/") == std::string::npos) continue;
-      calls.push_back({name, number, plain});
+      calls.push_back({name, number, plain, mapsTheFolder});
     }
     return calls;
   }
@@ -143,6 +153,11 @@ class FaultInjection : public FaultBbs {
   // the clean-up of stale ones, the sync of the folder, a group or mode the
   // file system refuses, a descriptor closed after reading.
   bool recoversFrom(const Call& call, const std::string& error) {
+    // A folder on the way to the lock taken as spelt does without the lock;
+    // the lock's own calls fail to a run without it, as the create of its
+    // files then reports what is wrong.
+    if (call.findsTheLock) return error == "EACCES";
+    if (call.line.find("ORBSTATS.LCK") != std::string::npos) return true;
     const std::string folder = "\"" + display() + "\"";
     const std::string folderFd = "<" + display() + ">";
     // The earlier bulletin is read for a copy to put back; without it the
@@ -182,7 +197,9 @@ class FaultInjection : public FaultBbs {
          {std::string(" OrbStats.CFG: "), logPath() + ": ", bbsFile() + ": ", ansFile() + ": ",
           // A folder that could not be listed: the name as far as it was found, the rest as spelt.
           bbs() + "/mwork/callers.log: ", bbs() + "/MWORK/callers.log: ",
-          bbs() + "/display/MyStats.bbs: ", bbs() + "/display/MyStats.ans: "}) {
+          bbs() + "/display/MyStats.bbs: ", bbs() + "/display/MyStats.ans: ",
+          // The display folder, mapped for its lock before the log is read.
+          bbs() + "/display/: "}) {
       if (message.find(name) != std::string::npos) return true;
     }
     return false;
@@ -198,8 +215,10 @@ class FaultInjection : public FaultBbs {
                                         }()};
     options.insert(options.end(), named.begin(), named.end());
     const std::vector<Call> calls = callsOfInterest(trace(options));
-    std::vector<std::string> aimedAt = {"openat", "read",   "write",  "fsync",
-                                        "fchmod", "fchown", "rename", "close"};
+    // pread64: each replacement read back before it takes its place (the
+    // log here is too short to be read at offsets).
+    std::vector<std::string> aimedAt = {"openat", "read",   "pread64", "write", "fsync",
+                                        "fchmod", "fchown", "rename",  "close"};
     if (temporaries == Temporaries::kUnnamed) aimedAt.push_back("linkat");
     for (const std::string& expected : aimedAt) {
       EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
@@ -269,10 +288,15 @@ TEST_F(FaultInjection, EveryCallOfTheReadAndWritePathsFailingInTurn) {
 // reported with its own error, not as a missing path.
 TEST_F(FaultInjection, AFailedListingIsReportedWithItsError) {
   const std::vector<std::string> lines = trace({"-e", "trace=openat"});
-  int number = 0, listing = 0;
+  // The last listing of the BBS directory before the log opens is the log's
+  // own (the display folder's lock maps that directory before it).
+  int number = 0, listing = 0, lastListing = 0;
   for (const std::string& line : lines) {
     ++number;
-    if (line.find("\"" + bbs() + "\"") != std::string::npos && listing == 0) listing = number;
+    if (line.find("\"" + bbs() + "\"") != std::string::npos) lastListing = number;
+    const bool log = line.find("callers.log") != std::string::npos ||
+                     line.find("CALLERS.LOG") != std::string::npos;
+    if (log && listing == 0) listing = lastListing;
   }
   ASSERT_GT(listing, 0);
   const ProgramRun result =

@@ -128,10 +128,10 @@ void setAge(const std::string& path, int seconds) {
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// Temporary files that a killed run left are removed by the next run that
-// writes there, but only when more than an hour old and of a process that
-// no longer exists here; anything else is left alone.
-TEST_F(BbsDirectory, StaleTemporaryFilesOfGoneProcessesAreRemoved) {
+// Temporary files that a killed run left in the display folder are removed
+// by the next run, which holds the folder's lock, whatever their age or
+// process: no other run writes there meanwhile. Anything else is left alone.
+TEST_F(BbsDirectory, TemporaryFilesLeftInTheDisplayFolderAreRemovedUnderItsLock) {
   const std::string gone = std::to_string(aProcessThatIsGone());
   const std::string live = std::to_string(::getpid());
   struct Case {
@@ -142,9 +142,11 @@ TEST_F(BbsDirectory, StaleTemporaryFilesOfGoneProcessesAreRemoved) {
   } cases[] = {
       {".OrbStats-" + gone + "-0.tmp", 2 * 3600, false, true},
       {".OrbStats-" + gone + "-17.tmp", 3601 + 60, false, true},
-      {".OrbStats-" + gone + "-1.tmp", 600, false, false},  // still being written, maybe
-      {".OrbStats-" + live + "-0.tmp", 2 * 3600, false, false},
-      {".OrbStats-1-0.tmp", 2 * 3600, false, false},  // init, alive under any user
+      {".OrbStats-" + gone + "-1.tmp", 600, false, true},
+      {".OrbStats-" + live + "-0.tmp", 2 * 3600, false, true},
+      {".OrbStats-1-0.tmp", 2 * 3600, false, true},
+      {"ORB00042.TMP", 2, false, true},
+      {"ORB0042.TMP", 2, false, false},
       {".OrbStats-" + gone + "-x.tmp", 2 * 3600, false, false},
       {".OrbStats-" + gone + ".tmp", 2 * 3600, false, false},
       {"notes.tmp", 2 * 3600, false, false},
@@ -302,6 +304,56 @@ TEST_F(BbsDirectory, ADisplayFileThatIsALinkIsWrittenAtItsTarget) {
   EXPECT_EQ(listDirectory(root_ + "/bulletins"),
             (std::vector<std::string>{"new.ans", "stats.bbs"}));
   expectNoTemporaryFiles();
+}
+
+// Run as root in a folder another user may write, a link that user made is
+// refused, whatever it points to, and so is any link to a device, a FIFO or a
+// folder: 5, the report naming the display file, the link and what it points
+// to as they were. A link root made to a plain file is written through.
+TEST_F(BbsDirectory, LinksToOtherThanAPlainFileOrOfAnotherUserAreRefused) {
+  const std::string secret = root_ + "/shadow";
+  writeFile(secret, "root's own");
+  ::chmod(secret.c_str(), 0600);
+  ::mkdir((root_ + "/folder").c_str(), 0777);
+  ::mkfifo((root_ + "/fifo").c_str(), 0666);
+  struct Case {
+    std::string what;
+    std::string target;
+    bool another;  // the link belongs to user 65534
+  } cases[] = {
+      {"a device", "/dev/null", false},
+      {"a FIFO", root_ + "/fifo", false},
+      {"a folder", root_ + "/folder", false},
+      {"another user's link to root's file", secret, true},
+  };
+  for (const Case& c : cases) {
+    if (c.another && !runningAsRoot()) continue;  // only root gives a link away
+    ::unlink(bbsFile().c_str());
+    ASSERT_EQ(::symlink(c.target.c_str(), bbsFile().c_str()), 0) << c.what;
+    if (c.another) {
+      ASSERT_EQ(::lchown(bbsFile().c_str(), 65534, 65534), 0);
+    }
+    const ProgramRun result = run({"r"});
+    EXPECT_EQ(result.exitCode, 5) << c.what;
+    EXPECT_NE(
+        result.output.find("Runtime error 005 at create " + bbsFile() + ": file access denied."),
+        std::string::npos)
+        << c.what << "\n"
+        << result.output;
+    struct stat info {};
+    EXPECT_EQ(::lstat(bbsFile().c_str(), &info), 0) << c.what;
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
+    expectNoTemporaryFiles();
+  }
+  EXPECT_EQ(readFile(secret), "root's own");
+  struct stat device {};
+  ASSERT_EQ(::stat("/dev/null", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode));
+  // The run's own link to a plain file, as before.
+  ::unlink(bbsFile().c_str());
+  ASSERT_EQ(::symlink(secret.c_str(), bbsFile().c_str()), 0);
+  EXPECT_EQ(run({"r"}).exitCode, 0);
+  EXPECT_NE(readFile(secret).find("Node 1 :"), std::string::npos);
 }
 
 }  // namespace

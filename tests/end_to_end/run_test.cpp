@@ -113,11 +113,12 @@ TEST_F(BbsDirectory, NoFileHandleLeft) {
 #ifdef ORB_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime itself needs file handles the limit takes away";
 #endif
-  // OrbStats.CFG is closed before the callers log is opened: one handle
-  // beside the standard streams reads both, and none is left to write. (Fewer
-  // handles and the loader cannot start the program.)
+  // OrbStats.CFG is closed before the display folder's lock is taken and the
+  // callers log opened: two handles beside the standard streams hold the
+  // lock and read both, and none is left to write. (Fewer handles and the
+  // loader cannot start the program.)
   const ProgramRun result = run({"r"}, "", [] {
-    const rlimit limit{4, 4};
+    const rlimit limit{5, 5};
     ::setrlimit(RLIMIT_NOFILE, &limit);
   });
   EXPECT_EQ(result.exitCode, 4);

@@ -5,6 +5,7 @@
 #include "failure/failure.h"
 #include "files/file_name_rules.h"
 #include "files/interrupted_replacement.h"
+#include "files/temporary_file_rules.h"
 #include "memory_streams.h"
 
 namespace orb::testing {
@@ -27,8 +28,7 @@ class MemoryReplacement : public Replacement {
 
   void create() override {
     if (owner_.renamesOver) return;
-    std::string number = std::to_string(++owner_.temporariesMade);
-    temporary_ = "ORB" + std::string(5 - number.size(), '0') + number + ".TMP";
+    temporary_ = shortTemporaryFileName(++owner_.temporariesMade);
     owner_.files[temporary_];
     owner_.changed();
   }
@@ -148,37 +148,62 @@ class MemoryReplacement : public Replacement {
 class MemoryRecovery : public InterruptedReplacementQuestions {
  public:
   explicit MemoryRecovery(MemoryFileSystem& owner) : owner_(owner) {}
-  Lock holdDirectoryLock() override {
-    if (owner_.lockHeldElsewhere) return Lock::kHeldElsewhere;
-    if (owner_.lockHeld) return Lock::kAlreadyHeld;
-    owner_.lockHeld = true;
-    return Lock::kTakenNow;
-  }
   bool exists(const std::string& name) override { return owner_.files.contains(name); }
-  bool rename(const std::string& from, const std::string& to) override {
-    if (owner_.files.contains(to)) return false;
+  int rename(const std::string& from, const std::string& to) override {
+    if (const int code = refused(from)) return code;
+    if (owner_.files.contains(to)) return kAccessDenied;
     auto file = owner_.files.extract(from);
-    if (file.empty()) return false;
+    if (file.empty()) return kFileNotFound;
     file.key() = to;
     owner_.files.insert(std::move(file));
     owner_.changed();
-    return true;
+    return 0;
   }
-  void remove(const std::string& name) override {
+  int remove(const std::string& name) override {
+    if (const int code = refused(name)) return code;
     if (owner_.files.erase(name) > 0) owner_.changed();
+    return 0;
   }
-  std::vector<std::string> unfinishedTemporaries() override {
+
+ private:
+  int refused(const std::string& name) const {
+    const auto found = owner_.failingRecovery.find(name);
+    return found == owner_.failingRecovery.end() ? 0 : found->second;
+  }
+  MemoryFileSystem& owner_;
+};
+
+// The folder of a name: all up to its last separator.
+std::string_view folderOf(std::string_view name) {
+  const std::size_t part = name.find_last_of("\\/:");
+  return name.substr(0, part == std::string_view::npos ? 0 : part + 1);
+}
+
+// The sweep's questions about the folder `folder`; every file in memory is
+// a plain one, written just now, by a process that is not this one.
+class MemoryDirectory : public TemporaryFileQuestions {
+ public:
+  MemoryDirectory(MemoryFileSystem& owner, std::string_view folder)
+      : owner_(owner), folder_(folder) {}
+  std::vector<std::string> names() override {
     std::vector<std::string> names;
     for (const auto& [name, bytes] : owner_.files) {
-      if (name.size() == 12 && name.starts_with("ORB") && name.ends_with(".TMP")) {
-        names.push_back(name);
+      if (name.starts_with(folder_) && folderOf(name) == folder_) {
+        names.push_back(name.substr(folder_.size()));
       }
     }
     return names;
   }
+  std::optional<std::int64_t> ageOfPlainFile(const std::string&) override { return 0; }
+  bool processRunning(std::uint64_t) override { return true; }
+  std::uint64_t ownProcess() override { return 1; }
+  void remove(const std::string& name) override {
+    if (owner_.files.erase(folder_ + name) > 0) owner_.changed();
+  }
 
  private:
   MemoryFileSystem& owner_;
+  std::string folder_;
 };
 
 }  // namespace
@@ -194,11 +219,46 @@ std::unique_ptr<Replacement> MemoryFileSystem::createReplacement(std::string_vie
   if (noHostTakes(name)) fail(kPathNotFound, "create", name);
   if (!renamesOver) {
     MemoryRecovery directory(*this);
-    if (!recoverInterruptedReplacement(directory, std::string(name))) {
-      fail(kAccessDenied, "create", name);
-    }
+    const StepFailure failed = recoverInterruptedReplacement(directory, std::string(name), name);
+    if (failed) fail(failed.code, failed.operation, failed.name);
   }
   return beginReplacement(std::make_unique<MemoryReplacement>(*this, std::string(name)));
+}
+
+// The lock's file stays where a holder was killed: a lock file alone holds nothing.
+LockTry MemoryFileSystem::tryLock(std::string_view lockFile) {
+  ++lockTries;
+  if (!locksMade) return LockTry::kNotMade;
+  if (otherHolderPauses > 0 && otherHolder == lockFile) return LockTry::kHeldElsewhere;
+  if (locksHeld.contains(lockFile)) return LockTry::kHeldElsewhere;
+  locksHeld.emplace(lockFile);
+  if (files.try_emplace(std::string(lockFile)).second) changed();
+  return LockTry::kTaken;
+}
+
+void MemoryFileSystem::releaseLock(std::string_view lockFile) noexcept {
+  const auto held = locksHeld.find(lockFile);
+  if (held == locksHeld.end()) return;
+  locksHeld.erase(held);
+  const auto file = files.find(lockFile);
+  if (file != files.end()) {
+    files.erase(file);
+    changed();
+  }
+}
+
+void MemoryFileSystem::removeTemporaryFilesBeside(std::string_view name) {
+  MemoryDirectory directory(*this, folderOf(name));
+  removeLeftTemporaryFiles(directory);
+}
+
+// The second holder gives its lock up, and its file goes, after its pauses.
+void MemoryFileSystem::pause(unsigned milliseconds) {
+  now += milliseconds;
+  ++pauses;
+  pausedWhileClaiming = pausedWhileClaiming || !claimed.empty();
+  if (otherHolderPauses == 0 || otherHolderPauses == kForGood) return;
+  if (--otherHolderPauses == 0 && files.erase(otherHolder) > 0) changed();
 }
 
 }  // namespace orb::testing

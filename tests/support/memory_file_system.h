@@ -35,11 +35,23 @@ class MemoryFileSystem : public FileSystem {
   // "ORBnnnnn.TMP" while written, the finished name once prepared, the
   // earlier file under the aside name; each is recovered before a replace.
   bool renamesOver = true;
-  // Another node's run holds the directory's lock (renamesOver false only).
-  bool lockHeldElsewhere = false;
-  // This run holds it.
-  bool lockHeld = false;
   unsigned temporariesMade = 0;
+
+  // The folder locks: the lock files of this run's locks; a second holder,
+  // another run, that holds `otherHolder` for `otherHolderPauses` more
+  // pauses (kForGood: never gives it up); whether a lock can be made at all.
+  // A held lock's file is among `files` as an empty file, as on a disk.
+  static constexpr unsigned kForGood = ~0u;
+  std::set<std::string, std::less<>> locksHeld;
+  std::string otherHolder;
+  unsigned otherHolderPauses = 0;
+  bool locksMade = true;
+  unsigned lockTries = 0;
+  // Names whose rename or removal the recovery is refused, with this code.
+  std::map<std::string, int, std::less<>> failingRecovery;
+  // The clock of the waits: each pause moves it on, and nothing else.
+  std::int64_t now = 0;
+  unsigned pauses = 0;
   // When on: the files after each change, so that a test can cut a run
   // after any of its steps.
   bool recordChanges = false;
@@ -55,18 +67,17 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, unsigned, std::less<>> heldOpen;
   // The earlier files this run has claimed now.
   std::set<std::string, std::less<>> claimed;
-  // The clock of the waits: the milliseconds paused in all, and whether a
-  // claim was held during any of them.
-  std::uint64_t pausedMilliseconds = 0;
+  // Whether a claim was held during any pause.
   bool pausedWhileClaiming = false;
 
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
   std::unique_ptr<Replacement> createReplacement(std::string_view name) override;
+  LockTry tryLock(std::string_view lockFile) override;
+  void releaseLock(std::string_view lockFile) noexcept override;
+  void removeTemporaryFilesBeside(std::string_view name) override;
+  std::int64_t millisecondsNow() override { return now; }
+  void pause(unsigned milliseconds) override;
   std::optional<FreeSpace> freeSpaceFor(std::string_view) override { return freeSpace; }
-  void pause(std::uint32_t milliseconds) override {
-    pausedMilliseconds += milliseconds;
-    pausedWhileClaiming = pausedWhileClaiming || !claimed.empty();
-  }
 };
 
 }  // namespace orb::testing

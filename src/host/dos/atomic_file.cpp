@@ -131,7 +131,9 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
   State& file = *state_;
   file.target = hostTarget;
   file.shownName = shownName;
-  if (!dos::recoverBeforeReplacing(file.target)) fail(kAccessDenied, "create", shownName);
+  if (const StepFailure failed = dos::recoverBeforeReplacing(file.target, shownName)) {
+    fail(failed.code, failed.operation, failed.name);
+  }
   dos::Registers attributes;
   if (dos::attributesOf(file.target, attributes)) {
     file.earlierAttributes = static_cast<std::uint16_t>(keptAttributesOf(attributes.cx));
@@ -170,7 +172,6 @@ AtomicFile::~AtomicFile() {
   if (!file.published && !file.temporary.empty()) dos::removeFile(file.temporary);
   forgetTemporaryFile(file.interruptId);
   settle();
-  dos::releaseDirectoryLock(file.target);
 }
 
 void AtomicFile::writeBytes(std::string_view bytes) {

@@ -65,15 +65,19 @@ $(DOS_BUILD)/ORBSTATS.ELF: $(DOS_OBJECTS) $(DOS_HOST)/orbstats.ld
 	@echo "  DOS LD  $@"
 	@$(DOS_CXX) $(DOS_LDFLAGS) -Wl,-Map,$(DOS_BUILD)/ORBSTATS.MAP -o $@ $(DOS_OBJECTS)
 
-$(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh $(DOS_HOST)/size_report.sh
-	@sh $(DOS_HOST)/size_report.sh $< $(DOS_CODE_BUDGET) $(DOS_BUILD)/SIZES.TXT
+# REPORT.TXT: the code by room and the sizes, which make dos shows.
+$(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh $(DOS_HOST)/size_report.sh \
+  $(DOS_HOST)/dos.mk
+	@sh $(DOS_HOST)/size_report.sh $< $(DOS_CODE_BUDGET) $(DOS_BUILD)/SIZES.TXT > $(DOS_BUILD)/REPORT.TXT || \
+	  { cat $(DOS_BUILD)/REPORT.TXT; exit 1; }
 	@objcopy -O binary $< $(DOS_BUILD)/ORBSTATS.BIN
 	@sh $(DOS_HOST)/write_exe.sh $< $(DOS_BUILD)/ORBSTATS.BIN $@
 	@sym() { echo $$((0x$$(nm $< | awk -v n=$$1 '$$3 == n { print $$1 }'))); }; \
 	  load=$$((256 + ($$(sym __code_bytes) + 15) / 16 * 16 + ($$(sym __stack_top) + 15) / 16 * 16)); \
 	  echo "$@: $$(wc -c < $@) bytes: code $$(sym __code_bytes), data $$(sym __data_bytes)," \
 	    "bss $$(($$(sym __bss_end) - $$(sym __bss_start))), stack top $$(sym __stack_top);" \
-	    "DOS memory $$load bytes to load (PSP included), $$((load + $(DOS_ARENA_BYTES))) with the arena"
+	    "DOS memory $$load bytes to load (PSP included), $$((load + $(DOS_ARENA_BYTES))) with the arena" \
+	    >> $(DOS_BUILD)/REPORT.TXT
 
 -include $(DOS_OBJECTS:.o=.d)
 

@@ -9,6 +9,11 @@ std::string hostPathFor(std::string_view dosName, IoDirection) {
   return std::string(dosName);
 }
 
+// No name is looked up by letter case here.
+std::string hostPathOfOwnFile(std::string_view dosName) {
+  return hostPathFor(dosName);
+}
+
 std::string hostDirectoryOf(const std::string& hostPath) {
   return dosDirectoryOf(hostPath);
 }

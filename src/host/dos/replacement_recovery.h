@@ -1,18 +1,17 @@
 #pragma once
-// Before a file is replaced on DOS: the display folder's lock, and what a cut
-// run left beside the target put right (files/interrupted_replacement.h).
-// DOS only.
+// Before a file is replaced on DOS: what a cut run left beside the target put
+// right (files/interrupted_replacement.h). DOS only.
 
 #include <string>
+#include <string_view>
+
+#include "files/step_failure.h"
 
 namespace orb::dos {
 
-// false, nothing touched, when a run on another node holds the lock of
-// `hostTarget`'s directory.
-// The lock is held, by each replacement in the directory, until
-// releaseDirectoryLock; the last one gives it up.
-bool recoverBeforeReplacing(const std::string& hostTarget);
-void releaseDirectoryLock(const std::string& hostTarget) noexcept;
+// What failed, reported as creating `shownName`; nothing when all is put right.
+[[nodiscard]] StepFailure recoverBeforeReplacing(const std::string& hostTarget,
+                                                 std::string_view shownName);
 
 // 0 when renamed, else DOS's error; DOS renames over no file.
 int renameFile(const std::string& from, const std::string& to) noexcept;

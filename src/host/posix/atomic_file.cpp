@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/link_rules.h"
 #include "host/errors.h"
 #include "host/host_path.h"
 #include "host/interrupts.h"
@@ -85,20 +86,52 @@ namespace {
 // As many links in a row as the kernel itself follows before ELOOP.
 constexpr int kMaxLinks = 40;
 
+// The link at `path` read through a descriptor of the link itself, so that
+// its owner and its text are those of one and the same link; -1 on failure.
+ssize_t readLink(const std::string& path, std::string& text, struct stat& link) {
+  text.assign(PATH_MAX, '\0');
+#ifdef O_PATH
+  const UniqueFd descriptor(
+      retryInterrupted([&] { return ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
+  if (descriptor.valid() && ::fstat(descriptor.get(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    return retryInterrupted(
+        [&] { return ::readlinkat(descriptor.get(), "", text.data(), text.size()); });
+  }
+#endif
+  if (retryInterrupted([&] { return ::lstat(path.c_str(), &link); }) != 0) return -1;
+  return retryInterrupted([&] { return ::readlink(path.c_str(), text.data(), text.size()); });
+}
+
 // A link is replaced at the file it points to, as writing through it would;
 // a dangling link gets its target created, as a plain create would, and the
-// link stays.
+// link stays. A chain that the link rule refuses (files/link_rules.h) ends
+// the run with 5, nothing touched.
 std::string followLinks(std::string path, std::string_view shownName) {
+  LinkChain chain;
+  const uid_t self = ::geteuid();
+  const std::string named = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
     struct stat info {};
     if (retryInterrupted([&] { return ::lstat(path.c_str(), &info); }) != 0 ||
         !S_ISLNK(info.st_mode)) {
-      return path;  // not a link, or a name the checks that follow report on
+      // Not a link, or a name the checks that follow report on.
+      if (chain.throughLink) {
+        const bool there = retryInterrupted([&] { return ::lstat(path.c_str(), &info); }) == 0;
+        chain.end = !there                  ? LinkEnd::kMissing
+                    : S_ISREG(info.st_mode) ? LinkEnd::kRegular
+                                            : LinkEnd::kOther;
+        if (linkRefused(chain))
+          failFromHostError(EACCES, IoDirection::kWrite, named, "create", shownName);
+      }
+      return path;
     }
-    std::string link(PATH_MAX, '\0');
-    const ssize_t n =
-        retryInterrupted([&] { return ::readlink(path.c_str(), link.data(), link.size()); });
+    std::string link;
+    struct stat linkInfo {};
+    const ssize_t n = readLink(path, link, linkInfo);
     if (n < 0) failFromHostError(errno, IoDirection::kWrite, path, "create", shownName);
+    chain.throughLink = true;
+    chain.ownedByAnother =
+        chain.ownedByAnother || (linkInfo.st_uid != self && linkInfo.st_uid != 0);
     link.resize(static_cast<std::size_t>(n));
     if (link.empty() || link.front() != '/') link.insert(0, hostDirectoryOf(path) + "/");
     path = link;

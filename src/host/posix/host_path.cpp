@@ -98,6 +98,17 @@ std::string hostPathFor(std::string_view dosName, IoDirection direction) {
   return path;
 }
 
+std::string hostPathOfOwnFile(std::string_view dosName) {
+  std::size_t part = dosName.size();
+  while (part > 0 && !isSeparator(dosName[part - 1])) --part;
+  if (part == 0 && dosName.size() >= 2 && dosName[1] == ':') part = 2;  // "C:NAME"
+  if (part == 0) return std::string(dosName);
+  std::string folder = hostPathFor(dosName.substr(0, part), IoDirection::kWrite);
+  if (folder.empty()) folder = ".";
+  if (folder.back() != '/') folder += '/';
+  return folder + std::string(dosName.substr(part));
+}
+
 std::string hostDirectoryOf(const std::string& hostPath) {
   const auto slash = hostPath.find_last_of('/');
   if (slash == std::string::npos) return ".";

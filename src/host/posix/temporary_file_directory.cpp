@@ -71,4 +71,9 @@ void removeStaleTemporaryFiles(const std::string& directory) {
   removeStaleTemporaryFiles(answers);
 }
 
+void removeLeftTemporaryFiles(const std::string& directory) {
+  DirectoryAnswers answers(directory);
+  removeLeftTemporaryFiles(answers);
+}
+
 }  // namespace orb

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/file_attributes.h"
+#include "files/link_rules.h"
 #include "host/errors.h"
 #include "host/host_file.h"
 #include "host/interrupts.h"
@@ -83,11 +84,26 @@ bool readOnlyOrDirectory(DWORD attributes) {
 // the file is replaced there and the link stays, as writing through it
 // would. A name that opens nothing is a new file (or a failure the create
 // reports), and stays as it is.
-std::string finalPathOf(const std::string& target) {
+std::string finalPathOf(const std::string& target, std::string_view shownName) {
   const UniqueHandle file(::CreateFileW(
       win32PathOf(target).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return target;
+  // A reparse point is a link, and so is a name that opens a device (wine
+  // shows a Unix link to one so): what it ends at must be a plain file.
+  const DWORD named = ::GetFileAttributesW(win32PathOf(target).c_str());
+  const bool onDisk = ::GetFileType(file.get()) == FILE_TYPE_DISK;
+  LinkChain chain;
+  chain.throughLink =
+      !onDisk || (named != INVALID_FILE_ATTRIBUTES && (named & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+  BY_HANDLE_FILE_INFORMATION info{};
+  chain.end = onDisk && ::GetFileInformationByHandle(file.get(), &info) &&
+                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+                  ? LinkEnd::kRegular
+                  : LinkEnd::kOther;
+  if (linkRefused(chain)) {
+    failFromHostError(ERROR_ACCESS_DENIED, IoDirection::kWrite, target, "create", shownName);
+  }
   constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
   const DWORD needed = ::GetFinalPathNameByHandleW(file.get(), nullptr, 0, kFlags);
   if (needed == 0) return target;
@@ -125,7 +141,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
     : state_(std::make_unique<State>()) {
   State& file = *state_;
   file.shownName = shownName;
-  file.target = finalPathOf(hostTarget);
+  file.target = finalPathOf(hostTarget, shownName);
   const DWORD replaced = ::GetFileAttributesW(win32PathOf(file.target).c_str());
   if (replaced != INVALID_FILE_ATTRIBUTES) file.keptAttributes = keptAttributesOf(replaced);
 }

@@ -33,6 +33,11 @@ std::string hostPathFor(std::string_view dosName, IoDirection /*direction*/) {
   return utf8OfUtf16(wideOfCp437(dosName));
 }
 
+// No name is looked up by letter case here.
+std::string hostPathOfOwnFile(std::string_view dosName) {
+  return hostPathFor(dosName);
+}
+
 // Host paths are DOS names in UTF-8: the separators and the drive are DOS's.
 std::string hostDirectoryOf(const std::string& hostPath) {
   return dosDirectoryOf(hostPath);

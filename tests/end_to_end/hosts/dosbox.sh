@@ -70,7 +70,7 @@ host_start() {
 host_pending() {
   case $1 in
     *link*) echo "DOS has no links" ;;
-    stale-temporary-files*) echo "DOS keeps a killed run's temporary files: no process to ask about" ;;
+    temporary-files-left-in*) echo "the POSIX and Windows temporary names are no DOS names" ;;
     names-from-a-long-bbs-directory*) echo "a DOS path holds at most 64 characters" ;;
   esac
 }
