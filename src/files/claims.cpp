@@ -24,7 +24,8 @@ StepFailure claimTogether(std::span<Replacement* const> prepared, FileSystem& fi
     if (!claim.inUse || waited >= kInUseWaitMilliseconds) {
       return {claim.code, "close", std::string(refused.shownName()), claim.inUse};
     }
-    wait = static_cast<std::uint32_t>(std::min<std::int64_t>(wait, kInUseWaitMilliseconds - waited));
+    wait =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(wait, kInUseWaitMilliseconds - waited));
     files.pause(wait);
     wait = std::min(wait * 2, kLongestInUseWait);
   }

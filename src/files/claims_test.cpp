@@ -121,8 +121,13 @@ TEST(ClaimTogether, TheWaitsGrowToASecond) {
     std::int64_t waited;
     unsigned pauses;
   } cases[] = {
-      {1, 10, 1},       {2, 30, 2},       {3, 70, 3},         {7, 1270, 7},
-      {8, 2270, 8},     {9, 3270, 9},     {kTries - 1, 60'000, kTries - 1},
+      {1, 10, 1},
+      {2, 30, 2},
+      {3, 70, 3},
+      {7, 1270, 7},
+      {8, 2270, 8},
+      {9, 3270, 9},
+      {kTries - 1, 60'000, kTries - 1},
       {kForGood, 60'000, kTries - 1},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "files/file_system.h"
 
+#include "files/claims.h"
+
 namespace orb {
 
 StepFailure FileSystem::publishTogether(std::span<Replacement* const> prepared) {
