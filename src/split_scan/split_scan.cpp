@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -144,10 +145,18 @@ ScanSplit scanSplitFor(std::uint64_t size, int threads) {
   // the machine's other work slows takes fewer of them. Each costs one anchor.
   constexpr std::uint64_t kChunksPerThread = 16;
   constexpr std::uint64_t kSmallestChunk = 256 << 10;
+  // Reads of 256 KiB on a few threads: on 4 the split then keeps pace with as
+  // many one-pass scans side by side, where reads of 64 KiB lag about 5%
+  // behind (bench/split_figures.cpp). The buffers together stay within 2 MiB,
+  // so that many threads read less at a time and the memory stays small.
+  constexpr std::size_t kLargestRead = 256 << 10;
+  constexpr std::size_t kAllReads = 2 << 20;
   ScanSplit split;
   if (size < kSplitFrom || threads < 2) return split;
   split.threads = threads;
   split.chunkBytes = std::max(size / (split.threads * kChunksPerThread), kSmallestChunk);
+  split.readBytes = std::clamp(std::bit_floor(kAllReads / static_cast<std::size_t>(threads)),
+                               split.readBytes, kLargestRead);
   return split;
 }
 

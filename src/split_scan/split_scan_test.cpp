@@ -143,9 +143,13 @@ TEST(SplitScan, OnlyLongLogsAreSplit) {
   for (const Case& c : cases) {
     const ScanSplit split = scanSplitFor(c.size, c.mostThreads);
     EXPECT_EQ(split.threads, c.threads) << c.size << " bytes, " << c.mostThreads << " threads";
-    // A chunk for every thread at least.
+    // A chunk for every thread at least, and read buffers that together stay
+    // small whatever the size of the log.
     if (split.threads > 1) {
       EXPECT_GE(c.size / split.chunkBytes, static_cast<std::uint64_t>(split.threads));
+      EXPECT_LE(split.readBytes * static_cast<std::size_t>(split.threads),
+                std::max<std::size_t>(2 << 20, static_cast<std::size_t>(split.threads) << 16))
+          << c.size << " bytes, " << c.mostThreads << " threads";
     }
   }
 }

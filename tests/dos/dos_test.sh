@@ -25,6 +25,12 @@ generator=${5:+$(realpath "$5")}
 small=${6:+$(realpath "$6")}
 cut=${7:+$(realpath "$7")}
 cut_steps=10  # the pair's: each file created, prepared, moved aside, put in place, settled
+# The floppy image's tools (mkfs.fat is in /usr/sbin, off a user's PATH).
+export PATH=$PATH:/usr/sbin MTOOLS_SKIP_CHECK=1
+for tool in mkfs.fat mcopy mattrib mdir; do
+  command -v "$tool" > /dev/null ||
+    { echo "dos-test: needs $tool (apt-get install dosfstools mtools)" >&2; exit 1; }
+done
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
@@ -189,7 +195,6 @@ run_bat+=("CD \\TYPEDBRK" "C:\\FEED.COM 2 KEYS.FED" "C:\\ORBSTATS.EXE c" "CALL C
 
 # A read-only old bulletin on a FAT floppy (mattrib sets what DOSBox cannot):
 # 5, both old bulletins as they were, nothing beside them.
-export MTOOLS_SKIP_CHECK=1
 mkdir -p "$work/c/RDONLY" "$work/rdonly"
 sample_bbs RDSRC
 printf 'old\r\n' > "$work/c/RDSRC/TRIBBS/display/MyStats.bbs"
@@ -268,6 +273,8 @@ if [ -n "$generator" ]; then
     printf 'old ansi\r\n' > "$scan/$name/TRIBBS/display/MyStats.ans"
     printf '\003' > "$scan/$name/CTRLC.FED"
   done
+  # On the screen a key typed first, which must not hide Ctrl-C behind it.
+  printf 'x\003' > "$scan/SCANCON/CTRLC.FED"
   "$generator" 8000000 11 realistic > "$scan/FULLRUN/TRIBBS/mwork/callers.log"
   cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCUT/TRIBBS/mwork/callers.log"
   cp "$scan/FULLRUN/TRIBBS/mwork/callers.log" "$scan/SCANCON/TRIBBS/mwork/callers.log"

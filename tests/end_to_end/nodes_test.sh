@@ -131,7 +131,8 @@ if strace -qq -o /dev/null true 2>/dev/null; then
   "$program" r > /dev/null 2>&1
   before=$(ls -i "$display/MyStats.bbs")
   # (A sanitizer's leak check cannot run under ptrace.)
-  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=rename -e inject=rename:delay_exit=3000000:when=1 \
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+    -e inject=rename,renameat,renameat2:delay_exit=3000000:when=1 \
     "$program" r > "$work/out.held" 2>&1 &
   held=$!
   # Its first rename done: the .bbs is a new file.

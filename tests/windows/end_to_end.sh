@@ -18,7 +18,7 @@ posix_program=$(absolute "${5:-}")
 log_generator=$(absolute "${6:-}")
 . "$source_dir/tests/end_to_end/fixture.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-windows-XXXXXX")
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+trap 'umount "$work/full" 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"' EXIT
 passed=0
 failed=0
 
@@ -151,6 +151,27 @@ check "read-only display file: report" grep -q "Runtime error 005 at create .*My
 check "read-only display file: report on standard error" grep -q "Runtime error 005 at create .*MyStats.bbs: file access denied\." "$work/readonly.err"
 check "read-only display file: kept" [ "$(cat "$work/readonly/bbs/display/MyStats.bbs")" = "old bulletin" ]
 check "read-only display file: no temporary file" no_temporary_files "$work/readonly"
+
+# A full disk (a tmpfs filled up, which needs root to mount), the BBS on it
+# and the output beside it: the write fails, 101, both old bulletins byte
+# for byte and nothing beside them.
+mkdir -p "$work/full"
+if mount -t tmpfs -o size=64k orbstats-full "$work/full" 2>/dev/null; then
+    new_bbs "$work/full" "$(windows_path "$work/full/bbs")"
+    printf 'old bulletin\r\n' > "$work/full/bbs/display/MyStats.bbs"
+    printf 'old ANSI\r\n' > "$work/full/bbs/display/MyStats.ans"
+    cat /dev/zero > "$work/full/filler" 2>/dev/null
+    run "$work/full" r < /dev/null
+    check "full disk: exit 101" [ $? -eq 101 ]
+    check "full disk: report" grep -q "^Runtime error 101 at write .*: disk write error\." "$work/full.out"
+    check "full disk: both old bulletins" [ "$(cat "$work/full/bbs/display/MyStats.bbs" "$work/full/bbs/display/MyStats.ans")" = "$(printf 'old bulletin\r\nold ANSI\r')" ]
+    check "full disk: nothing beside them" [ "$(ls -A "$work/full/bbs/display" | tr '\n' ' ')" = "MyStats.ans MyStats.bbs " ]
+    umount "$work/full"
+elif [ "${CI:-}" = true ]; then
+    check "full disk: a tmpfs mounted (CI runs as root)" false
+else
+    echo "NOT CHECKED: a full disk (mounting a tmpfs needs root)"
+fi
 
 
 # --- a hidden display file stays hidden -------------------------------------------

@@ -15,13 +15,14 @@ namespace orb::dos {
 // (interrupts.cpp; host/interrupts.h's endFailedRun for a failure).
 [[noreturn]] void endFailedRun(int code, std::string_view report, bool onStandardError);
 
-// Whether Ctrl-Break was pressed (INT 1Bh) or Ctrl-C is the next key
-// waiting, which it then takes.
+// Whether Ctrl-Break was pressed (INT 1Bh) or Ctrl-C is among the keys
+// waiting, which it then takes with those before it.
 bool breakKeyPressed();
 
 // Ctrl-Break pressed (INT 1Bh) or Ctrl-C typed ends the run as the
-// interrupt rule says, unless Ctrl-C is held back (interrupts.cpp).
-void endIfBreakPressed();
+// interrupt rule says, unless Ctrl-C is held back (interrupts.cpp). Where
+// the program reads keys, only a Ctrl-C that is the next key counts.
+void endIfBreakPressed(bool keysRead = true);
 [[noreturn]] void endAfterBreak();
 
 // The most bytes of the arena that were ever in use at once.

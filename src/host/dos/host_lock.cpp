@@ -1,6 +1,7 @@
 #include "host/host_lock.h"
 
 #include "host/dos/dos_files.h"
+#include "host/dos/dos_runtime.h"
 #include "host/interrupts.h"
 
 namespace orb {
@@ -90,6 +91,8 @@ std::int64_t hostMillisecondsNow() {
 void hostPause(unsigned milliseconds) {
   const std::int64_t until = hostMillisecondsNow() + milliseconds;
   while (hostMillisecondsNow() < until) {
+    // Ctrl-C and Ctrl-Break end a wait for the lock as they end a scan.
+    dos::endIfBreakPressed(false);
     dos::Registers idle;  // lets a multitasker run the other nodes meanwhile
     idle.ax = 0x1680;
     asm volatile("int $0x2f" : "+a"(idle.ax) : : "memory", "cc");

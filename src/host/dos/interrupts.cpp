@@ -76,22 +76,45 @@ namespace {
 
 // Ctrl-C waiting in the keyboard buffer, taken from it: DOS itself looks
 // only during its character calls, which the console does not use.
+constexpr std::uint8_t kControlC = 3;
+
 bool controlCWaiting() {
-  constexpr std::uint16_t kControlC = 3;
   std::uint16_t key = 0;
   if (!keyWaiting(key) || (key & 0xff) != kControlC) return false;
   readKey();
   return true;
 }
 
+// Ctrl-C anywhere among the keys waiting in the BIOS buffer (words from
+// 0040:001A, the head, to 001C, the tail, within 0080 to 0082), taken from
+// it with the keys typed before it: while the program reads no keys, a key
+// typed first must not hide it.
+bool controlCAmongWaitingKeys() {
+  constexpr std::uint16_t kBiosData = 0x40;
+  const auto word = [](std::uint16_t at) {
+    return static_cast<std::uint16_t>(farByte(kBiosData, at) | farByte(kBiosData, at + 1) << 8);
+  };
+  const std::uint16_t first = word(0x80), end = word(0x82), tail = word(0x1c);
+  unsigned keys = 0;
+  for (std::uint16_t at = word(0x1a); at != tail; at = at + 2 >= end ? first : at + 2) {
+    ++keys;
+    if (farByte(kBiosData, at) != kControlC) continue;
+    while (keys-- > 0) readKey();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool breakKeyPressed() {
-  return dosBreakPressed() != 0 || controlCWaiting();
+  return dosBreakPressed() != 0 || controlCAmongWaitingKeys();
 }
 
-void endIfBreakPressed() {
-  if (!breakKeyPressed()) return;
+// Keys read one by one: Ctrl-C counts when it is the next one; while none
+// are read, wherever it waits.
+void endIfBreakPressed(bool keysRead) {
+  if (keysRead ? dosBreakPressed() == 0 && !controlCWaiting() : !breakKeyPressed()) return;
   if (holdDepth > 0) {
     breakWaiting = true;
     return;
