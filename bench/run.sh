@@ -15,7 +15,7 @@
 # tree before the per-buffer scan loop and the split's remedy), in a folder of
 # its own; ORBSTATS_BENCH_PROGRAM names an OrbStats that was built elsewhere
 # instead (its scan_benchmark beside it, if any). Logs are made once and
-# cached. About four minutes on a 15-CPU machine, the first run more for the
+# cached. About two minutes on a 15-CPU machine, the first run more for the
 # logs and the old build. BENCH_SMOKE=1: logs of a few MiB, one round, to
 # check that the script runs. BENCH_PARTS: some of "program scan instructions
 # split" (default all).

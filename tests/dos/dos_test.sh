@@ -457,7 +457,7 @@ screen_dump() {
       if (a == last) n++; else { if (n) runs = runs " " last "*" n; last = a; n = 1 }
     }
     sub(/ +$/, "", text)
-    printf "%2d |%s %s*%d | %s\n", NR, runs, last, n, text }'
+    printf "%2d |%s %s*%d |%s\n", NR, runs, last, n, text == "" ? "" : " " text }'
   tail -c 2 "$1" | od -An -tu1 | awk '{ printf "cursor: row %d, column %d\n", $2 + 1, $1 + 1 }'
 }
 golden_screen() {  # golden_screen CASE SCREEN.DAT GOLDEN
