@@ -6,7 +6,8 @@
 # given, the display files of both builds the same bytes on a long generated
 # log, which the Windows build scans in pieces on several threads; and the
 # BBS showing its bulletins meanwhile, as `type` in a loop and as a reader
-# that holds one open for good (HOLD_OPEN.EXE, tests/windows/hold_open.cpp).
+# that holds one open for good (HOLD_OPEN.EXE, tests/windows/hold_open.cpp),
+# which also holds the display folder's lock for a while as another node would.
 #   end_to_end.sh EMULATOR ORBSTATS.EXE SOURCE_DIR HOLD_OPEN.EXE [POSIX_ORBSTATS [LOG_GENERATOR]]
 set -u
 absolute() { [ -z "$1" ] || realpath "$1"; }
@@ -121,6 +122,34 @@ for reader in $readers; do wait "$reader" 2>/dev/null; done
 check "bulletins shown: every run exits 0 (exits:$exits)" [ -z "$(echo $exits | tr -d ' 0')" ]
 check "bulletins shown: each pair from one run ($mixed of $rounds mixed)" [ "$mixed" -eq 0 ]
 check "bulletins shown: nothing left beside the pair ($left of $rounds)" [ "$left" -eq 0 ]
+
+# --- another node's run holds the display folder's lock: this run waits for it ----
+new_windows_bbs locked
+run "$work/locked" r < /dev/null
+: > "$work/locked/bbs/display/ORBSTATS.LCK"
+"$emulator" "$hold_open" "$(windows_path "$work/locked/bbs/display/ORBSTATS.LCK")" \
+    "$(windows_path "$work/unlock")" < /dev/null > "$work/lock-holder.out" 2>&1 &
+lock_holder=$!
+for _ in $(seq 200); do
+    grep -q held "$work/lock-holder.out" 2>/dev/null && break
+    sleep 0.05
+done
+run "$work/locked" r < /dev/null &
+locked_run=$!
+for _ in $(seq 200); do
+    grep -q Waiting "$work/locked.out" 2>/dev/null && break
+    sleep 0.05
+done
+check "a held lock: the run says it waits, on one line" \
+    [ "$(grep -c 'Waiting for another run of OrbStats to finish' "$work/locked.out")" = 1 ]
+check "a held lock: the run waits" kill -0 "$locked_run"
+touch "$work/unlock"
+wait "$lock_holder"
+wait "$locked_run"
+locked_exit=$?
+check "a held lock: the run goes on once it is free (exit $locked_exit)" [ "$locked_exit" -eq 0 ]
+check "a held lock: the pair written" grep -q "Stats files complete" "$work/locked.out"
+check "a held lock: nothing left, the lock's file gone" only_the_pair "$work/locked"
 
 # --- a long log, the same bytes as the POSIX build ----------------------------------
 if [ -n "$posix_program" ] && [ -n "$log_generator" ]; then
