@@ -15,7 +15,7 @@
 # tree before the per-buffer scan loop and the split's remedy), in a folder of
 # its own; ORBSTATS_BENCH_PROGRAM names an OrbStats that was built elsewhere
 # instead (its scan_benchmark beside it, if any). Logs are made once and
-# cached. About four minutes on a 15-CPU machine, the first run more for the
+# cached. About two minutes on a 15-CPU machine, the first run more for the
 # logs and the old build. BENCH_SMOKE=1: logs of a few MiB, one round, to
 # check that the script runs. BENCH_PARTS: some of "program scan instructions
 # split" (default all).
@@ -46,9 +46,14 @@ need libbenchmark-dev cmake
 need valgrind valgrind
 need util-linux taskset
 
-configure() {  # source folder, build folder
-  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF -DORB_BENCH=ON >/dev/null
-  cmake --build "$2" -j "$jobs" >/dev/null
+configure() {  # source folder, build folder; the compiler's words only if it fails
+  mkdir -p "$2"
+  if ! { cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF -DORB_BENCH=ON &&
+    cmake --build "$2" -j "$jobs"; } >"$2/bench-build.log" 2>&1; then
+    cat "$2/bench-build.log" >&2
+    echo "make bench: the build in $2 failed" >&2
+    exit 1
+  fi
 }
 configure . "$build"
 new=$PWD/$build/OrbStats

@@ -3,10 +3,12 @@
 // the chunks alone), the split on every CPU the process may run on for
 // several chunk and read sizes, and beside them what the machine itself
 // allows: as many threads each making the one pass over the whole log at
-// once, as many threads only reading their share (the page-cache copies),
-// and the start and join of that many threads doing nothing. Minimum and
-// median of several runs each.
-//   split_figures LOG [RUNS]
+// once, as many threads only reading their share (the page-cache copies) or
+// scanning their share held in memory (no copies), and the start and join of
+// that many threads doing nothing. The ways of a table run in rounds, one
+// each in turn, the next round the other way round, so that a change in the
+// machine's load falls on all of them alike; minimum and median of the rounds.
+//   split_figures LOG [ROUNDS]
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/host_file_system.h"
@@ -52,26 +55,41 @@ class PiecesOf : public orb::ByteSource {
   std::string_view rest_;
 };
 
-std::atomic<std::uint64_t> sink{0};
-void benchmark(const orb::CallStats& stats) {
-  sink += stats.totalCalls;
+std::atomic<std::uint64_t> calls{0};  // keeps the scans from being optimised away
+void keep(const orb::CallStats& stats) {
+  calls += stats.totalCalls;
 }
 
-struct Figures {
-  double min;
-  double median;
+struct Way {
+  Way(std::string name, double threads, std::function<void()> run)
+      : name(std::move(name)), threads(threads), run(std::move(run)) {}
+  std::string name;
+  double threads;  // for the bytes per second of each thread; 0: none shown
+  std::function<void()> run;
+  std::vector<double> seconds;
 };
 
-Figures timed(int runs, const std::function<void()>& run) {
-  std::vector<double> seconds;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    seconds.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+void runInRounds(std::vector<Way>& ways, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t k = 0; k < ways.size(); ++k) {
+      Way& way = ways[round % 2 == 0 ? k : ways.size() - 1 - k];
+      const auto start = std::chrono::steady_clock::now();
+      way.run();
+      way.seconds.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
   }
-  std::sort(seconds.begin(), seconds.end());
-  return {seconds.front(), seconds[seconds.size() / 2]};
+}
+
+void show(std::vector<Way>& ways, std::uint64_t bytes) {
+  for (Way& way : ways) {
+    std::sort(way.seconds.begin(), way.seconds.end());
+    const double min = way.seconds.front();
+    std::printf("  %-64s %8.2f ms %8.2f ms", way.name.c_str(), min * 1e3,
+                way.seconds[way.seconds.size() / 2] * 1e3);
+    if (way.threads > 0) std::printf(" %7.2f GB/s/thread", bytes / min / way.threads / 1e9);
+    std::printf("\n");
+  }
 }
 
 void onThreads(int threads, const std::function<void(int)>& work) {
@@ -81,130 +99,116 @@ void onThreads(int threads, const std::function<void(int)>& work) {
   for (std::thread& helper : helpers) helper.join();
 }
 
+std::string kib(std::uint64_t bytes) {
+  return std::to_string(bytes >> 10) + " KiB";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: split_figures LOG [RUNS]\n");
+    std::fprintf(stderr, "usage: split_figures LOG [ROUNDS]\n");
     return 2;
   }
   const std::string path = argv[1];
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+  const int rounds = std::max(argc > 2 ? std::atoi(argv[2]) : 7, 1);
   orb::FileSystem& files = orb::hostFileSystem();
   const std::unique_ptr<orb::ByteSource> file = files.openForReading(path);
   const orb::RandomAccessSource& log = *file->randomAccess();
   const std::uint64_t size = log.size();
   const int cpus = orb::processorsAvailable();
-  std::printf("%s: %llu MiB, %d CPUs, min / median of %d runs\n", path.c_str(),
-              static_cast<unsigned long long>(size >> 20), cpus, runs);
+  std::string bytes(size, '\0');
+  log.readAt(0, bytes.data(), bytes.size());
+  std::printf("%s: %llu MiB, %d CPUs, min / median of %d rounds\n", path.c_str(),
+              static_cast<unsigned long long>(size >> 20), cpus, rounds);
+  std::printf("  %-64s %11s %11s\n", "", "min", "median");
 
-  const auto show = [&](const char* what, Figures f, double cpuShare = 0) {
-    std::printf("  %-52s %8.1f ms %8.1f ms %7.2f GB/s/thread\n", what, f.min * 1e3, f.median * 1e3,
-                cpuShare > 0 ? static_cast<double>(size) / f.min / cpuShare / 1e9 : 0.0);
-  };
-  std::printf("  %-52s %11s %11s\n", "", "min", "median");
-
-  orb::CallStats stats;
-  char what[96];
-  const Figures one = timed(runs, [&] {
+  const auto onePass = [&] {
     orb::TextReader reader;
     reader.openOnSource(std::make_unique<FrontToBack>(files.openForReading(path)), "log");
-    stats = orb::scanCallersLog(reader);
-  });
-  show("one pass, 1 thread", one, 1);
-
-  orb::ScanSplit alone;
+    keep(orb::scanCallersLog(reader));
+  };
+  const auto splitAs = [&](orb::ScanSplit split) {
+    return [&log, split] { keep(orb::scanCallersLogSplit(log, split)); };
+  };
+  const orb::ScanSplit usual = orb::scanSplitFor(size, std::max(cpus, 2));
+  orb::ScanSplit alone = usual;
   alone.threads = 1;
-  alone.chunkBytes = orb::scanSplitFor(size, cpus > 1 ? cpus : 2).chunkBytes;
-  show("split into the usual chunks, 1 thread",
-       timed(runs, [&] { stats = orb::scanCallersLogSplit(log, alone); }), 1);
-
+  std::vector<Way> one{
+      {"one pass, 1 thread", 1, onePass},
+      {"one pass over the log in memory (no copies), 1 thread", 1,
+       [&] {
+         orb::TextReader reader;
+         reader.openOnSource(std::make_unique<PiecesOf>(bytes), "log");
+         keep(orb::scanCallersLog(reader));
+       }},
+      {"split into the usual chunks (" + kib(usual.chunkBytes) + "), 1 thread", 1, splitAs(alone)},
+  };
   for (const std::uint64_t chunks : {2, 240}) {
-    orb::ScanSplit split;
-    split.chunkBytes = size / chunks;
-    std::snprintf(what, sizeof what, "split into %llu chunks, 1 thread",
-                  static_cast<unsigned long long>(chunks));
-    show(what, timed(runs, [&] { stats = orb::scanCallersLogSplit(log, split); }), 1);
+    orb::ScanSplit split = alone;
+    split.chunkBytes = std::max<std::uint64_t>(size / chunks, 1);
+    one.push_back(
+        {"split into " + std::to_string(chunks) + " chunks, 1 thread", 1, splitAs(split)});
   }
+  runInRounds(one, rounds);
+  show(one, size);
 
-  const orb::ScanSplit usual = orb::scanSplitFor(size, cpus);
-  if (usual.threads < 2) {
+  const orb::ScanSplit program = orb::scanSplitFor(size, cpus);
+  if (program.threads < 2) {
     std::printf("  (one CPU or a short log: no split)\n");
-    return 0;
+    return calls == 0 ? 1 : 0;
   }
-  std::snprintf(what, sizeof what, "split as the program does (%d threads, %llu KiB chunks)",
-                usual.threads, static_cast<unsigned long long>(usual.chunkBytes >> 10));
-  const Figures program = timed(runs, [&] { stats = orb::scanCallersLogSplit(log, usual); });
-  show(what, program, cpus);
+  std::vector<Way> split{
+      {"the program's split: " + std::to_string(program.threads) + " threads, " +
+           kib(program.chunkBytes) + " chunks, " + kib(program.readBytes) + " reads",
+       static_cast<double>(cpus), splitAs(program)},
+  };
   for (const std::uint64_t perThread : {1, 4, 64}) {
-    orb::ScanSplit split = usual;
-    split.chunkBytes = std::max<std::uint64_t>(size / (cpus * perThread), 1);
-    std::snprintf(what, sizeof what, "  %llu chunks a thread",
-                  static_cast<unsigned long long>(perThread));
-    show(what, timed(runs, [&] { stats = orb::scanCallersLogSplit(log, split); }), cpus);
+    orb::ScanSplit other = program;
+    other.chunkBytes = std::max<std::uint64_t>(size / (cpus * perThread), 1);
+    split.push_back({"  " + std::to_string(perThread) + " chunks a thread",
+                     static_cast<double>(cpus), splitAs(other)});
   }
-  for (const std::size_t readBytes :
-       {std::size_t{16} << 10, std::size_t{256} << 10, std::size_t{1} << 20}) {
-    orb::ScanSplit split = usual;
-    split.readBytes = readBytes;
-    std::snprintf(what, sizeof what, "  reads of %zu KiB", readBytes >> 10);
-    show(what, timed(runs, [&] { stats = orb::scanCallersLogSplit(log, split); }), cpus);
+  for (const std::size_t readBytes : {std::size_t{16} << 10, std::size_t{64} << 10,
+                                      std::size_t{256} << 10, std::size_t{1} << 20}) {
+    if (readBytes == program.readBytes) continue;
+    orb::ScanSplit other = program;
+    other.readBytes = readBytes;
+    split.push_back({"  reads of " + kib(readBytes), static_cast<double>(cpus), splitAs(other)});
   }
+  runInRounds(split, rounds);
+  show(split, size);
 
   std::printf(" what the machine allows on %d threads at once:\n", cpus);
-  const Figures wholeEach = timed(std::min(runs, 3), [&] {
-    onThreads(cpus, [&](int) {
-      orb::TextReader reader;
-      reader.openOnSource(std::make_unique<FrontToBack>(files.openForReading(path)), "log");
-      orb::CallStats own = orb::scanCallersLog(reader);
-      if (own.totalCalls == 0) std::abort();
-    });
-  });
-  std::snprintf(what, sizeof what, "each the one pass over the whole log (x%d bytes)", cpus);
-  show(what, wholeEach, 1);
-  std::printf("  %-52s %8.1f ms\n", "  so an even split would take", wholeEach.min / cpus * 1e3);
-  show("each reading its share (64 KiB reads, no scan)",
-       timed(runs,
-             [&] {
-               onThreads(cpus, [&](int i) {
-                 std::vector<char> buffer(1 << 16);
-                 const std::uint64_t share = (size + cpus - 1) / cpus;
-                 const std::uint64_t end = std::min(size, share * (i + 1));
-                 for (std::uint64_t at = share * i; at < end; at += buffer.size())
-                   log.readAt(at, buffer.data(), std::min<std::uint64_t>(buffer.size(), end - at));
-               });
-             }),
-       cpus);
-  {
-    std::string bytes(size, '\0');
-    log.readAt(0, bytes.data(), bytes.size());
-    show("each scanning its share in memory (no copies)",
-         timed(runs,
-               [&] {
-                 onThreads(cpus, [&](int i) {
-                   const std::uint64_t share = (size + cpus - 1) / cpus;
-                   const std::uint64_t from = std::min(size, share * i);
-                   orb::TextReader reader;
-                   reader.openOnSource(
-                       std::make_unique<PiecesOf>(std::string_view(bytes).substr(from, share)),
-                       "log");
-                   orb::CallStats own = orb::scanCallersLog(reader);
-                   benchmark(own);
-                 });
-               }),
-         cpus);
-    show("one pass in memory, 1 thread",
-         timed(runs,
-               [&] {
-                 orb::TextReader reader;
-                 reader.openOnSource(std::make_unique<PiecesOf>(bytes), "log");
-                 stats = orb::scanCallersLog(reader);
-               }),
-         1);
-  }
-  std::atomic<int> started{0};
-  const Figures start = timed(runs, [&] { onThreads(cpus, [&](int) { ++started; }); });
-  std::printf("  %-52s %8.3f ms %8.3f ms\n", "start and join, no work", start.min * 1e3,
-              start.median * 1e3);
-  return stats.totalCalls == 0 ? 1 : 0;
+  const std::uint64_t share = (size + cpus - 1) / cpus;
+  std::vector<Way> machine{
+      {"each the one pass over the whole log (x" + std::to_string(cpus) + " bytes)", 1,
+       [&] { onThreads(cpus, [&](int) { onePass(); }); }},
+      {"each scanning its share in memory (no copies)", static_cast<double>(cpus),
+       [&] {
+         onThreads(cpus, [&](int i) {
+           orb::TextReader reader;
+           const std::string_view all(bytes);
+           reader.openOnSource(
+               std::make_unique<PiecesOf>(all.substr(std::min(size, share * i), share)), "log");
+           keep(orb::scanCallersLog(reader));
+         });
+       }},
+      {"each reading its share (64 KiB reads, no scan)", static_cast<double>(cpus),
+       [&] {
+         onThreads(cpus, [&](int i) {
+           std::vector<char> buffer(1 << 16);
+           const std::uint64_t end = std::min(size, share * (i + 1));
+           for (std::uint64_t at = share * i; at < end; at += buffer.size())
+             log.readAt(at, buffer.data(), std::min<std::uint64_t>(buffer.size(), end - at));
+         });
+       }},
+      {"start and join, no work", 0, [&] { onThreads(cpus, [&](int) { ++calls; }); }},
+  };
+  runInRounds(machine, rounds);
+  show(machine, size);
+  const Way& wholeEach = machine.front();
+  std::printf("  %-64s %8.2f ms\n", "  so an even split would take",
+              wholeEach.seconds.front() / cpus * 1e3);
+  return calls == 0 ? 1 : 0;
 }

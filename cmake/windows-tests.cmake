@@ -36,6 +36,10 @@ add_executable(orbstats_console_tests tests/windows/console_test.cpp)
 target_link_libraries(orbstats_console_tests PRIVATE orbstats_app orbstats_host orbstats_test_support
                       GTest::gtest GTest::gtest_main)
 
+# A reader that holds a bulletin open, as a BBS showing it does.
+add_executable(orbstats_hold_open tests/windows/hold_open.cpp)
+target_link_options(orbstats_hold_open PRIVATE -municode)
+
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME windows_console
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows/on_a_terminal.sh
@@ -43,7 +47,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME windows_end_to_end
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows/end_to_end.sh
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:OrbStats> ${CMAKE_SOURCE_DIR}
-                   "${ORB_COMPARE_WITH}" "${ORB_LOG_GENERATOR}")
+                   $<TARGET_FILE:orbstats_hold_open> "${ORB_COMPARE_WITH}" "${ORB_LOG_GENERATOR}")
   set_tests_properties(windows_console windows_end_to_end PROPERTIES FIXTURES_REQUIRED wine)
   # Both builds given the same keys on a terminal (tmux).
   if(ORB_COMPARE_WITH)

@@ -268,6 +268,18 @@ TEST(Program, ADriveWithoutRoomForBothDisplayFilesEndsTheRunWith101) {
   }
 }
 
+// A bulletin that the BBS keeps open past the wait: 5, and the report says why.
+TEST(Program, ABulletinInUseForGoodIsNamedInWords) {
+  MemoryFileSystem files = bbsWith("Y");
+  files.files["C:\\BBS\\display\\MyStats.bbs"] = "old";
+  files.files["C:\\BBS\\display\\MyStats.ans"] = "old";
+  files.heldOpen["C:\\BBS\\display\\MyStats.ans"] = MemoryFileSystem::kHeldForGood;
+  testing::MemoryConsole console("", false);
+  EXPECT_FAILS_WITH(
+      runOrbStats("r", console.console, files, 1), kAccessDenied,
+      "Runtime error 005 at close C:\\BBS\\display\\MyStats.ans: in use by another program.");
+}
+
 // The scan takes a thread for every CPU the process may run on, up to 32.
 TEST(Program, ScanThreadsFollowTheCpusUpToThirtyTwo) {
   const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {15, 15}, {32, 32}, {256, 32}};

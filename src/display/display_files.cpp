@@ -79,7 +79,7 @@ PreparedFile writeAnsiDisplay(Console& console, FileSystem& files, const CallSta
 void publishDisplayFiles(FileSystem& files, const PreparedFile& ascii, const PreparedFile& ansi) {
   Replacement* const prepared[] = {ascii.get(), ansi.get()};
   const StepFailure failed = files.publishTogether(std::span(prepared, ansi ? 2 : 1));
-  if (failed) fail(failed.code, failed.operation, failed.name);
+  if (failed) fail(failed);
 }
 
 }  // namespace orb

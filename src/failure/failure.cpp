@@ -16,13 +16,13 @@ std::string printableName(std::string_view name) {
   return shown;
 }
 
-void fail(int code, std::string_view operation, std::string_view name) {
+void fail(int code, std::string_view operation, std::string_view name, std::string_view reason) {
   std::string location(operation);
   if (!name.empty()) {
     location += ' ';
     location += printableName(name);
   }
-  endFailedRun(code, failureReport({code, location}));
+  endFailedRun(code, failureReport({code, location, reason}));
 }
 
 namespace {
@@ -41,7 +41,7 @@ std::string threeDigits(int code) {
 
 std::string failureReport(const Failure& failure) {
   return "Runtime error " + threeDigits(failure.code) + " at " + failure.location + ": " +
-         std::string(failureReason(failure.code)) + ".";
+         std::string(failure.reason.empty() ? failureReason(failure.code) : failure.reason) + ".";
 }
 
 ReportStreams reportStreamsFor(bool outputIsTerminal, bool errorIsTerminal) {

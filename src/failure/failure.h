@@ -10,7 +10,8 @@ namespace orb {
 
 struct Failure {
   int code;
-  std::string location;  // operation and file name, e.g. "open /srv/bbs/mwork/callers.log"
+  std::string location;          // operation and file name, e.g. "open /srv/bbs/mwork/callers.log"
+  std::string_view reason = {};  // none: the code's own (failureReason)
 };
 
 // Failure codes that do not come from a host error number.
@@ -30,7 +31,9 @@ inline constexpr int kOutOfMemory = 203;
 // An exception of the language other than out-of-memory: a fault of the program.
 inline constexpr int kUnexpectedException = 217;
 
-[[noreturn]] void fail(int code, std::string_view operation, std::string_view name);
+// `reason`, where given, is said instead of the code's own (kInUseReason).
+[[noreturn]] void fail(int code, std::string_view operation, std::string_view name,
+                       std::string_view reason = {});
 
 // Ends a failed run as Ctrl-C ends one, with nothing unwound: the report (a
 // line of failureReport's) on the streams reportStreamsFor names, the

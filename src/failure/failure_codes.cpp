@@ -16,6 +16,7 @@ int failureCodeOf(HostError error, IoDirection direction,
     case HostErrorKind::kTooManyOpenFiles:
       return kTooManyOpenFiles;
     case HostErrorKind::kAccessDenied:
+    case HostErrorKind::kInUse:
       return kAccessDenied;
     case HostErrorKind::kDiskFull:
       return kDiskWriteError;

@@ -15,7 +15,8 @@ enum class HostErrorKind {
   kFileNotFound,  // the directory is there, the file is not
   kPathNotFound,  // a directory on the way is missing or is no directory
   kTooManyOpenFiles,
-  kAccessDenied,  // not allowed, read-only, a directory, in use by another
+  kAccessDenied,  // not allowed, read-only, a directory
+  kInUse,         // refused because another program has the file open
   kDiskFull,
   kWriteProtected,
   kDeviceFault,  // the device failed the read or the write itself
@@ -36,5 +37,9 @@ int failureCodeOf(HostError error, IoDirection direction,
 // What a failure code means, in the words of the report: "path not found".
 // One table for every host; a code of the host's own is "system error".
 std::string_view failureReason(int code);
+
+// The reason a report gives instead of its code's when another program's
+// open file refused the operation (a kInUse error, code 5).
+inline constexpr std::string_view kInUseReason = "in use by another program";
 
 }  // namespace orb

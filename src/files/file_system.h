@@ -45,12 +45,11 @@ class FileSystem {
     (void)name;
     return std::nullopt;
   }
-  // Puts prepared replacements in place together, all or none
-  // (publishInOrder); a host holds Ctrl-C back meanwhile. Returns what
-  // failed, for the caller to report.
-  [[nodiscard]] virtual StepFailure publishTogether(std::span<Replacement* const> prepared) {
-    return publishInOrder(prepared);
-  }
+  // Puts prepared replacements in place together, all or none: the earlier
+  // files claimed first (claimTogether, waiting while another program has
+  // one open), then publishInOrder, which a host performs with Ctrl-C held
+  // back. Returns what failed, for the caller to report.
+  [[nodiscard]] StepFailure publishTogether(std::span<Replacement* const> prepared);
 
   // The host's part of a folder's lock (files/folder_lock.h decides when,
   // and how long a run waits): the lock through the file `lockFile`, taken
@@ -67,6 +66,11 @@ class FileSystem {
   // a pause of about `milliseconds`.
   virtual std::int64_t millisecondsNow() = 0;
   virtual void pause(unsigned milliseconds) = 0;
+
+ protected:
+  [[nodiscard]] virtual StepFailure publishClaimed(std::span<Replacement* const> prepared) {
+    return publishInOrder(prepared);
+  }
 };
 
 }  // namespace orb

@@ -13,14 +13,14 @@ void Replacement::write(std::string_view bytes) {
 void Replacement::prepare() {
   commitWritten();
   const StepFailure failed = proveWritten(*this);
-  if (failed) fail(failed.code, failed.operation, failed.name);
+  if (failed) fail(failed);
   markComplete();
 }
 
 void Replacement::commit() {
   prepare();
   const StepFailure failed = publishOne(*this);
-  if (failed) fail(failed.code, failed.operation, failed.name);
+  if (failed) fail(failed);
   settle();
 }
 

@@ -16,6 +16,13 @@
 
 namespace orb {
 
+// How a claim went: taken, or nothing to claim (no code); refused because
+// another program has the file open (in use, 5); or failed with the code.
+struct Claim {
+  int code = 0;
+  bool inUse = false;
+};
+
 class Replacement : public ByteSink {
  public:
   // Hands the bytes to the file, and counts them for prepare's read back.
@@ -51,6 +58,13 @@ class Replacement : public ByteSink {
   virtual std::string reportedName() const { return std::string(shownName()); }
   // Whether a file stood under the name when this one was created.
   virtual bool replacesEarlier() const = 0;
+  // Claims the earlier file: from now until settle, no other program opens
+  // it, so that no later step is refused. Fails, in use, while another
+  // program has it open, and changes nothing. No earlier file, or a host
+  // where open files are never in the way: nothing to claim.
+  [[nodiscard]] virtual Claim claimEarlier() { return {}; }
+  // Lets a claimed earlier file go again, as it was.
+  virtual void releaseEarlier() noexcept {}
   // Whether the file it takes the place of is read-only now (or a
   // directory): it may have become so while this one was written.
   virtual bool targetReadOnly() const = 0;

@@ -11,7 +11,13 @@ struct StepFailure {
   int code = 0;
   std::string operation;
   std::string name;
+  // Refused because another program has the file open: worth trying again.
+  bool inUse = false;
   explicit operator bool() const { return code != 0; }
 };
+
+// Reports a failed step by the failure rule; one that another program's
+// open file refused says so (kInUseReason).
+[[noreturn]] void fail(const StepFailure& failed);
 
 }  // namespace orb

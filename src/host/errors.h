@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "failure/failure_codes.h"
+#include "files/step_failure.h"
 
 namespace orb {
 
@@ -23,6 +24,13 @@ std::string reportedHostPath(const std::string& hostPath);
 // directory on the way may report the same error, so its parent tells them apart.
 int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath);
 
+// The failure of a replacement's step at `operation` of `shownName`, the
+// name as the host found it where it got that far; in use where the error
+// is of that kind.
+StepFailure stepFailureFromHostError(int error, const std::string& hostPath,
+                                     std::string_view operation, std::string_view shownName);
+
+// A failure of that kind says so (kInUseReason) instead of its code's reason.
 [[noreturn]] void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                                     std::string_view operation, std::string_view shownName);
 

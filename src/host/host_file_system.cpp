@@ -40,12 +40,6 @@ class HostFileSystem : public FileSystem {
     return hostFreeSpaceFor(name);
   }
 
-  // Ctrl-C waits until every file is in place, or every earlier one back.
-  StepFailure publishTogether(std::span<Replacement* const> prepared) override {
-    InterruptsHeld held;
-    return publishInOrder(prepared);
-  }
-
   LockTry tryLock(std::string_view lockFile) override {
     if (noHostTakes(lockFile)) return LockTry::kNotMade;
     return tryHostLock(hostPathOfOwnFile(lockFile));
@@ -57,6 +51,13 @@ class HostFileSystem : public FileSystem {
   }
   std::int64_t millisecondsNow() override { return hostMillisecondsNow(); }
   void pause(unsigned milliseconds) override { hostPause(milliseconds); }
+
+ protected:
+  // Ctrl-C waits until every file is in place, or every earlier one back.
+  StepFailure publishClaimed(std::span<Replacement* const> prepared) override {
+    InterruptsHeld held;
+    return publishInOrder(prepared);
+  }
 };
 
 }  // namespace

@@ -25,6 +25,12 @@ generator=${5:+$(realpath "$5")}
 small=${6:+$(realpath "$6")}
 cut=${7:+$(realpath "$7")}
 cut_steps=10  # the pair's: each file created, prepared, moved aside, put in place, settled
+# The floppy image's tools (mkfs.fat is in /usr/sbin, off a user's PATH).
+export PATH=$PATH:/usr/sbin MTOOLS_SKIP_CHECK=1
+for tool in mkfs.fat mcopy mattrib mdir; do
+  command -v "$tool" > /dev/null ||
+    { echo "dos-test: needs $tool (apt-get install dosfstools mtools)" >&2; exit 1; }
+done
 rm -rf "$work"
 mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
@@ -189,7 +195,6 @@ run_bat+=("CD \\TYPEDBRK" "C:\\FEED.COM 2 KEYS.FED" "C:\\ORBSTATS.EXE c" "CALL C
 
 # A read-only old bulletin on a FAT floppy (mattrib sets what DOSBox cannot):
 # 5, both old bulletins as they were, nothing beside them.
-export MTOOLS_SKIP_CHECK=1
 mkdir -p "$work/c/RDONLY" "$work/rdonly"
 sample_bbs RDSRC
 printf 'old\r\n' > "$work/c/RDSRC/TRIBBS/display/MyStats.bbs"
@@ -452,7 +457,7 @@ screen_dump() {
       if (a == last) n++; else { if (n) runs = runs " " last "*" n; last = a; n = 1 }
     }
     sub(/ +$/, "", text)
-    printf "%2d |%s %s*%d | %s\n", NR, runs, last, n, text }'
+    printf "%2d |%s %s*%d |%s\n", NR, runs, last, n, text == "" ? "" : " " text }'
   tail -c 2 "$1" | od -An -tu1 | awk '{ printf "cursor: row %d, column %d\n", $2 + 1, $1 + 1 }'
 }
 golden_screen() {  # golden_screen CASE SCREEN.DAT GOLDEN

@@ -356,5 +356,32 @@ TEST_F(BbsDirectory, LinksToOtherThanAPlainFileOrOfAnotherUserAreRefused) {
   EXPECT_NE(readFile(secret).find("Node 1 :"), std::string::npos);
 }
 
+// A lock's file planted as a link, or as a FIFO, is never followed nor
+// waited on: the run ends with 5 at once, naming the lock, and what was
+// planted stays as it was.
+TEST_F(BbsDirectory, APlantedLockFileIsRefusedAtOnce) {
+  const std::string lock = display() + "/ORBSTATS.LCK";
+  const std::string victim = root_ + "/victim";
+  writeFile(victim, "precious");
+  for (const bool fifo : {false, true}) {
+    ::unlink(lock.c_str());
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0);
+    } else {
+      ASSERT_EQ(::symlink(victim.c_str(), lock.c_str()), 0);
+    }
+    const ProgramRun result = run({"r"});
+    EXPECT_EQ(result.exitCode, 5) << fifo;
+    EXPECT_NE(result.output.find("Runtime error 005 at lock "), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("ORBSTATS.LCK: file access denied."), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::lstat(lock.c_str(), &info), 0);
+    EXPECT_TRUE(fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+    EXPECT_FALSE(fileExists(bbsFile()));
+  }
+  EXPECT_EQ(readFile(victim), "precious");
+}
+
 }  // namespace
 }  // namespace orb::end_to_end

@@ -59,6 +59,17 @@ class MemoryReplacement : public Replacement {
   }
   std::string_view shownName() const override { return name_; }
   bool replacesEarlier() const override { return replacing_; }
+  Claim claimEarlier() override {
+    if (!owner_.files.contains(name_)) return {};
+    const auto held = owner_.heldOpen.find(name_);
+    if (held != owner_.heldOpen.end() && held->second > 0) {
+      if (held->second != MemoryFileSystem::kHeldForGood) --held->second;
+      return {5, true};
+    }
+    owner_.claimed.insert(name_);
+    return {};
+  }
+  void releaseEarlier() noexcept override { owner_.claimed.erase(name_); }
   bool targetReadOnly() const override { return owner_.readOnly.contains(name_); }
   bool keepEarlier() override {
     if (!owner_.renamesOver) return replacing_;  // the file aside is the way back
@@ -69,12 +80,14 @@ class MemoryReplacement : public Replacement {
   }
   bool renamesOverEarlier() const override { return owner_.renamesOver; }
   StepFailure moveEarlierAside() override {
+    if (refusedByReader()) return {5, "close", name_, true};
     const auto failing = owner_.failingAside.find(name_);
     if (failing != owner_.failingAside.end()) return {failing->second, "close", name_};
     move(name_, asideNameOf(name_));
     return {};
   }
   StepFailure publish() override {
+    if (refusedByReader()) return {5, "close", name_, true};
     const auto failing = owner_.failingPublish.find(name_);
     if (failing != owner_.failingPublish.end()) return {failing->second, "close", name_};
     if (owner_.renamesOver) {
@@ -101,11 +114,18 @@ class MemoryReplacement : public Replacement {
     owner_.changed();
   }
   void settle() noexcept override {
+    owner_.claimed.erase(name_);
     earlier_.reset();
     if (!owner_.renamesOver && owner_.files.erase(asideNameOf(name_)) > 0) owner_.changed();
   }
 
  private:
+  // A file that another program has open refuses every step on it but the
+  // claim, which waits for it to be closed.
+  bool refusedByReader() const {
+    const auto held = owner_.heldOpen.find(name_);
+    return held != owner_.heldOpen.end() && held->second > 0 && !owner_.claimed.contains(name_);
+  }
   void move(const std::string& from, const std::string& to) {
     auto file = owner_.files.extract(from);
     if (file.empty()) return;
@@ -236,6 +256,7 @@ void MemoryFileSystem::removeTemporaryFilesBeside(std::string_view name) {
 void MemoryFileSystem::pause(unsigned milliseconds) {
   now += milliseconds;
   ++pauses;
+  pausedWhileClaiming = pausedWhileClaiming || !claimed.empty();
   if (otherHolderPauses == 0 || otherHolderPauses == kForGood) return;
   if (--otherHolderPauses == 0 && files.erase(otherHolder) > 0) changed();
 }

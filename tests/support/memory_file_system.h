@@ -61,6 +61,14 @@ class MemoryFileSystem : public FileSystem {
   }
   // Names whose earlier file cannot be moved aside, with this code.
   std::map<std::string, int, std::less<>> failingAside;
+  // Names that another program has open, with how many more claims of the
+  // earlier file it refuses (in use, 5); kHeldForGood refuses every one.
+  static constexpr unsigned kHeldForGood = ~0U;
+  std::map<std::string, unsigned, std::less<>> heldOpen;
+  // The earlier files this run has claimed now.
+  std::set<std::string, std::less<>> claimed;
+  // Whether a claim was held during any pause.
+  bool pausedWhileClaiming = false;
 
   std::unique_ptr<ByteSource> openForReading(std::string_view name) override;
   std::unique_ptr<Replacement> createReplacement(std::string_view name) override;

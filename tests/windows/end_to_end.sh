@@ -4,15 +4,18 @@
 # through a pipe, in the middle of the scan and on a console, with BBS directories named by drive letter
 # (wine's Z: is the Unix root); and, with a POSIX build and the log generator
 # given, the display files of both builds the same bytes on a long generated
-# log, which the Windows build scans in pieces on several threads.
-#   end_to_end.sh EMULATOR ORBSTATS.EXE SOURCE_DIR [POSIX_ORBSTATS [LOG_GENERATOR]]
+# log, which the Windows build scans in pieces on several threads; and the
+# BBS showing its bulletins meanwhile, as `type` in a loop and as a reader
+# that holds one open for good (HOLD_OPEN.EXE, tests/windows/hold_open.cpp).
+#   end_to_end.sh EMULATOR ORBSTATS.EXE SOURCE_DIR HOLD_OPEN.EXE [POSIX_ORBSTATS [LOG_GENERATOR]]
 set -u
 absolute() { [ -z "$1" ] || realpath "$1"; }
 emulator=$(absolute "$1")
 program=$(absolute "$2")
 source_dir=$(absolute "$3")
-posix_program=$(absolute "${4:-}")
-log_generator=$(absolute "${5:-}")
+hold_open=$(absolute "$4")
+posix_program=$(absolute "${5:-}")
+log_generator=$(absolute "${6:-}")
 . "$source_dir/tests/end_to_end/fixture.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbstats-windows-XXXXXX")
 trap 'umount "$work/full" 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -57,6 +60,67 @@ has_temporary_files() {
 no_temporary_files() {
     ! has_temporary_files "$@"
 }
+
+# Only the two bulletins in DIR's display folder: nothing left beside them.
+only_the_pair() {  # only_the_pair DIR
+    [ "$(ls -A "$1/bbs/display" | sort | tr '\n' ' ')" = "MyStats.ans MyStats.bbs " ]
+}
+
+# The total of calls a display file shows, its colours taken off.
+total_calls() {  # total_calls FILE
+    sed 's/\x1b\[[0-9;]*m//g' "$1" | grep -a -o 'Total  : *[0-9]*' | tr -dc 0-9
+}
+
+# --- a bulletin held open for good: 5 once the minute is over ----------------------
+# Started first, as it waits the whole minute while the cases below run.
+new_windows_bbs held
+run "$work/held" r < /dev/null
+cp "$work/held/bbs/display/MyStats.bbs" "$work/held.old.bbs"
+cp "$work/held/bbs/display/MyStats.ans" "$work/held.old.ans"
+printf '* Call #99: Ann Lee\r\n     01/02/96 04:10  2400    1  Ann Lee\r\n' >> "$work/held/bbs/mwork/callers.log"
+"$emulator" "$hold_open" "$(windows_path "$work/held/bbs/display/MyStats.bbs")" \
+    "$(windows_path "$work/release")" < /dev/null > "$work/holder.out" 2>&1 &
+holder=$!
+for _ in $(seq 200); do
+    grep -q held "$work/holder.out" 2>/dev/null && break
+    sleep 0.05
+done
+check "held for good: the reader holds the bulletin" grep -q held "$work/holder.out"
+held_start=$(date +%s)
+run "$work/held" r < /dev/null &
+held_run=$!
+
+# --- the BBS shows each bulletin in a loop while runs replace them ----------------
+new_windows_bbs shown
+run "$work/shown" r < /dev/null
+first_total=$(total_calls "$work/shown/bbs/display/MyStats.bbs")
+shown_display=$work/shown/bbs/display
+readers=""
+for kind in bbs ans; do
+    printf ':again\r\ntype %s > nul\r\ngoto again\r\n' \
+        "$(windows_path "$shown_display/MyStats.$kind")" > "$work/show-$kind.bat"
+    "$emulator" cmd /c "$(windows_path "$work/show-$kind.bat")" < /dev/null > /dev/null 2>&1 &
+    readers="$readers $!"
+done
+sleep 1
+rounds=12
+exits="" mixed=0 left=0
+for round in $(seq $rounds); do
+    # Each run has one call more to count, so a pair from two runs shows.
+    printf '* Call #%d: Ann Lee\r\n     01/02/96 04:%02d  2400    1  Ann Lee\r\n' \
+        $((100 + round)) "$round" >> "$work/shown/bbs/mwork/callers.log"
+    run "$work/shown" r < /dev/null
+    exits="$exits $?"
+    expected=$((first_total + round))
+    [ "$(total_calls "$shown_display/MyStats.bbs")" = "$expected" ] &&
+        [ "$(total_calls "$shown_display/MyStats.ans")" = "$expected" ] || mixed=$((mixed + 1))
+    only_the_pair "$work/shown" || left=$((left + 1))
+done
+for reader in $readers; do kill "$reader" 2>/dev/null; done
+for reader in $readers; do wait "$reader" 2>/dev/null; done
+check "bulletins shown: every run exits 0 (exits:$exits)" [ -z "$(echo $exits | tr -d ' 0')" ]
+check "bulletins shown: each pair from one run ($mixed of $rounds mixed)" [ "$mixed" -eq 0 ]
+check "bulletins shown: nothing left beside the pair ($left of $rounds)" [ "$left" -eq 0 ]
 
 # --- a long log, the same bytes as the POSIX build ----------------------------------
 if [ -n "$posix_program" ] && [ -n "$log_generator" ]; then
@@ -203,6 +267,23 @@ exec 3>&-
 check "console Ctrl-C: ^C shown" shown '\^C'
 check "console Ctrl-C: old configuration kept" cmp -s "$work/typed/OrbStats.CFG" "$work/old.cfg"
 check "console Ctrl-C: temporary file removed" no_temporary_files "$work/typed"
+
+# --- the bulletin held for good (started at the top) --------------------------------
+wait "$held_run"
+held_code=$?
+held_took=$(($(date +%s) - held_start))
+touch "$work/release"
+wait "$holder"
+check "held for good: exit 5" [ "$held_code" -eq 5 ]
+within_the_bound() { [ "$held_took" -ge 59 ] && [ "$held_took" -le 90 ]; }
+check "held for good: after the minute's wait, not much more (${held_took} s)" within_the_bound
+check "held for good: the report names it in words" grep -q \
+    "Runtime error 005 at close .*MyStats.bbs: in use by another program\." "$work/held.out"
+check "held for good: the report on standard error too" grep -q \
+    "Runtime error 005 at close .*MyStats.bbs: in use by another program\." "$work/held.err"
+check "held for good: the old .bbs kept" cmp -s "$work/held/bbs/display/MyStats.bbs" "$work/held.old.bbs"
+check "held for good: the old .ans kept" cmp -s "$work/held/bbs/display/MyStats.ans" "$work/held.old.ans"
+check "held for good: nothing left beside the pair" only_the_pair "$work/held"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

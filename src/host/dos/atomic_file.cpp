@@ -36,6 +36,8 @@ class AtomicFile final : public Replacement {
   std::string_view shownName() const override;
   bool replacesEarlier() const override;
   bool targetReadOnly() const override;
+  Claim claimEarlier() override;
+  void releaseEarlier() noexcept override;
   bool keepEarlier() override;
   bool renamesOverEarlier() const override;
   StepFailure moveEarlierAside() override;
@@ -62,9 +64,13 @@ struct AtomicFile::State {
   std::string temporary;
   std::string earlier;  // the earlier file's second name, while it is kept
   std::uint16_t handle = 0;
+  // The earlier file, opened deny-all while no other program had it open
+  // (this matters only under SHARE or on a network), until it is moved.
+  std::uint16_t claim = 0;
   std::uint16_t earlierAttributes = 0;
   int interruptId = -1;
   bool open = false;
+  bool claimed = false;
   bool replacing = false;
   bool published = false;
   std::optional<InterruptsHeld> held;  // while the target has no file
@@ -113,6 +119,11 @@ StepFailure failureOf(int error, const AtomicFile::State& file) {
   return {failureCodeForHostError(error, IoDirection::kWrite, ""), "close", file.shownName};
 }
 
+void releaseClaim(AtomicFile::State& file) noexcept {
+  if (file.claimed) dos::closeHandle(file.claim);
+  file.claimed = false;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName)
@@ -157,6 +168,7 @@ void AtomicFile::create() {
 AtomicFile::~AtomicFile() {
   State& file = *state_;
   if (file.open) dos::closeHandle(file.handle);
+  releaseClaim(file);
   if (!file.published && !file.temporary.empty()) dos::removeFile(file.temporary);
   forgetTemporaryFile(file.interruptId);
   settle();
@@ -220,6 +232,28 @@ bool AtomicFile::replacesEarlier() const {
   return state_->replacing;
 }
 
+// SHARE refuses the deny-all open of a file another program has open with
+// 5, 32 or 33; the target is no read-only file, so each means in use.
+Claim AtomicFile::claimEarlier() {
+  State& file = *state_;
+  if (!file.replacing || file.claimed) return {};
+  dos::Registers open;
+  open.ax = 0x3d10;  // read, deny all
+  if (dos::callWithName(open, file.target)) {
+    file.claim = open.ax;
+    file.claimed = true;
+    return {};
+  }
+  const int error = dos::errorOf(open);
+  if (error == 2) return {};  // gone meanwhile: the new file takes a free name
+  if (error == 5 || hostErrorOf(error).kind == HostErrorKind::kInUse) return {kAccessDenied, true};
+  return {failureCodeForHostError(error, IoDirection::kWrite, file.target)};
+}
+
+void AtomicFile::releaseEarlier() noexcept {
+  releaseClaim(*state_);
+}
+
 bool AtomicFile::targetReadOnly() const {
   dos::Registers r;
   return dos::attributesOf(state_->target, r) && refusesReplacement(r.cx);
@@ -238,6 +272,8 @@ bool AtomicFile::renamesOverEarlier() const {
 // back: in between the target has no file.
 StepFailure AtomicFile::moveEarlierAside() {
   State& file = *state_;
+  // DOS renames no file that is open, the claim's own handle included.
+  releaseClaim(file);
   file.held.emplace();
   std::string aside = asideNameOf(file.target);
   const int error = dos::renameFile(file.target, aside);

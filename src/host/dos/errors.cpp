@@ -20,9 +20,10 @@ HostError hostErrorOf(int error) {
     case 4:
       return {HostErrorKind::kTooManyOpenFiles};
     case 5:
+      return {HostErrorKind::kAccessDenied};
     case kSharingViolation:
     case kLockViolation:
-      return {HostErrorKind::kAccessDenied};
+      return {HostErrorKind::kInUse};
     default:
       break;
   }

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/file_attributes.h"
 #include "files/link_rules.h"
@@ -37,7 +39,11 @@ class AtomicFile final : public Replacement {
   std::string reportedName() const override;
   bool replacesEarlier() const override;
   bool targetReadOnly() const override;
+  Claim claimEarlier() override;
+  void releaseEarlier() noexcept override;
   bool keepEarlier() override;
+  bool renamesOverEarlier() const override;
+  StepFailure moveEarlierAside() override;
   StepFailure publish() override;
   void restoreEarlier() noexcept override;
   void withdraw() noexcept override;
@@ -53,11 +59,13 @@ struct AtomicFile::State {
   std::string target;
   std::string temporary;
   std::string shownName;
-  std::string earlier;  // the replaced file's second name, while it is kept
   UniqueHandle handle;
+  // The earlier file, opened for delete while no other program had it open:
+  // each later step on it goes through this handle, which no reader can refuse.
+  UniqueHandle claim;
+  std::string aside;                    // the earlier file's name while it is moved aside
   std::optional<DWORD> keptAttributes;  // of the file replaced; none for a new file
   int interruptId = -1;
-  int earlierId = -1;
   bool published = false;
 };
 
@@ -104,6 +112,20 @@ std::string finalPathOf(const std::string& target, std::string_view shownName) {
   if (length == 0 || length >= needed) return target;
   path.resize(length);
   return utf8OfUtf16(path);
+}
+
+// Renames the file that `handle` has open for delete; a taken name fails.
+// The name is a whole path: wine takes a bare one as the current folder's.
+bool renameByHandle(HANDLE handle, const std::wstring& path) {
+  const DWORD nameBytes = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = nameBytes;
+  std::memcpy(info->FileName, path.data(), nameBytes);
+  return ::SetFileInformationByHandle(handle, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size())) != 0;
 }
 
 NameTry triedWith(bool made) {
@@ -203,17 +225,29 @@ bool AtomicFile::targetReadOnly() const {
   return readOnlyOrDirectory(::GetFileAttributesW(win32PathOf(state_->target).c_str()));
 }
 
-// A second name for the file being replaced; a file system without hard
-// links, or no file, leaves none.
-bool AtomicFile::keepEarlier() {
+// Refused, in use, while another program has the file open without
+// letting it be deleted; once granted, no such open is, until settle.
+Claim AtomicFile::claimEarlier() {
   State& file = *state_;
-  if (!file.keptAttributes) return false;
-  const std::wstring target = win32PathOf(file.target);
-  file.earlier =
-      takeTemporaryName(hostDirectoryOf(file.target), file.earlierId, [&](const std::string& name) {
-        return triedWith(::CreateHardLinkW(win32PathOf(name).c_str(), target.c_str(), nullptr));
-      });
-  return !file.earlier.empty();
+  if (!file.keptAttributes || file.claim.valid()) return {};
+  file.claim.reset(::CreateFileW(win32PathOf(file.target).c_str(), DELETE | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.claim.valid()) return {};
+  const DWORD error = ::GetLastError();
+  // Gone meanwhile: the new file takes a free name.
+  if (error == ERROR_FILE_NOT_FOUND) return {};
+  return {failureCodeForHostError(static_cast<int>(error), IoDirection::kWrite, file.target),
+          hostErrorOf(static_cast<int>(error)).kind == HostErrorKind::kInUse};
+}
+
+void AtomicFile::releaseEarlier() noexcept {
+  state_->claim.reset();
+}
+
+// The claimed file, moved aside, is the way back until settle.
+bool AtomicFile::keepEarlier() {
+  return state_->claim.valid();
 }
 
 // What the file keeps is set before the move, so it is never without it;
@@ -227,9 +261,8 @@ StepFailure AtomicFile::publish() {
   }
   if (!::MoveFileExW(win32PathOf(file.temporary).c_str(), win32PathOf(file.target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return {failureCodeForHostError(static_cast<int>(::GetLastError()), IoDirection::kWrite,
-                                    file.target),
-            "close", reportedHostPath(file.target)};
+    return stepFailureFromHostError(static_cast<int>(::GetLastError()), file.target, "close",
+                                    file.shownName);
   }
   file.published = true;
   forgetTemporaryFile(file.interruptId);
@@ -237,16 +270,40 @@ StepFailure AtomicFile::publish() {
   return {};
 }
 
+// A new file that a reader opened meanwhile stays, and the earlier one goes at settle.
 void AtomicFile::restoreEarlier() noexcept {
   State& file = *state_;
-  if (!file.published || file.earlier.empty()) return;
+  if (file.aside.empty()) return;
   InterruptsHeld held;
-  if (::MoveFileExW(win32PathOf(file.earlier).c_str(), win32PathOf(file.target).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    file.earlier.clear();
-    forgetTemporaryFile(file.earlierId);
-    file.earlierId = -1;
+  if (file.published && !::DeleteFileW(win32PathOf(file.target).c_str())) return;
+  file.published = false;
+  if (renameByHandle(file.claim.get(), win32PathOf(file.target))) file.aside.clear();
+}
+
+// Without a claim the rename replaces the earlier file itself; a claimed one
+// is open, and Windows replaces no open file, so it is moved aside first.
+bool AtomicFile::renamesOverEarlier() const {
+  return !state_->claim.valid();
+}
+
+// Under a temporary name beside it: should the run be cut before the new
+// file is in, a later run's sweep removes it.
+StepFailure AtomicFile::moveEarlierAside() {
+  State& file = *state_;
+  DWORD error = ERROR_FILE_EXISTS;
+  int unused = -1;
+  file.aside =
+      takeTemporaryName(hostDirectoryOf(file.target), unused, [&](const std::string& name) {
+        const bool made = renameByHandle(file.claim.get(), win32PathOf(name));
+        error = ::GetLastError();
+        return triedWith(made);
+      });
+  // Not removed at a failed run's end: it is the earlier file until settle.
+  forgetTemporaryFile(unused);
+  if (file.aside.empty()) {
+    return stepFailureFromHostError(static_cast<int>(error), file.target, "close", file.shownName);
   }
+  return {};
 }
 
 void AtomicFile::withdraw() noexcept {
@@ -256,12 +313,17 @@ void AtomicFile::withdraw() noexcept {
   ::DeleteFileW(win32PathOf(file.target).c_str());
 }
 
+// Through the claim, which no reader can refuse.
 void AtomicFile::settle() noexcept {
   State& file = *state_;
-  if (!file.earlier.empty()) ::DeleteFileW(win32PathOf(file.earlier).c_str());
-  file.earlier.clear();
-  forgetTemporaryFile(file.earlierId);
-  file.earlierId = -1;
+  if (!file.aside.empty()) {
+    FILE_DISPOSITION_INFO gone{TRUE};
+    if (!::SetFileInformationByHandle(file.claim.get(), FileDispositionInfo, &gone, sizeof gone)) {
+      ::DeleteFileW(win32PathOf(file.aside).c_str());
+    }
+    file.aside.clear();
+  }
+  file.claim.reset();
 }
 
 std::unique_ptr<Replacement> hostReplacementOf(const std::string& hostTarget,

@@ -29,9 +29,10 @@ HostError hostErrorOf(int error) {
     case ERROR_TOO_MANY_OPEN_FILES:
       return {HostErrorKind::kTooManyOpenFiles};
     case ERROR_ACCESS_DENIED:
+      return {HostErrorKind::kAccessDenied};
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return {HostErrorKind::kAccessDenied};
+      return {HostErrorKind::kInUse};
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
       return {HostErrorKind::kDiskFull};

@@ -37,6 +37,19 @@ TEST(WindowsErrors, MapOntoFailureCodes) {
   }
 }
 
+// A file another program has open refuses with 5, and the step that met it
+// says in use, to be tried again; a file the user may not write is no such step.
+TEST(WindowsErrors, ASharingOrLockViolationIsAFileInUse) {
+  for (const DWORD error : {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION}) {
+    const StepFailure failed =
+        stepFailureFromHostError(static_cast<int>(error), "C:\\BBS\\MyStats.bbs", "close", "x");
+    EXPECT_EQ(failed.code, 5) << error;
+    EXPECT_TRUE(failed.inUse) << error;
+    EXPECT_EQ(failed.name, "C:\\BBS\\MyStats.bbs") << error;
+  }
+  EXPECT_FALSE(stepFailureFromHostError(ERROR_ACCESS_DENIED, "C:\\x", "close", "x").inUse);
+}
+
 // A name the file system cannot hold, a line end in it say, names no path,
 // whether its directory is there or not.
 TEST(WindowsErrors, AnInvalidNameIsAMissingPath) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "failure/failure.h"
@@ -170,12 +171,16 @@ TEST_F(WindowsFiles, ATargetMadeReadOnlyMeanwhileIsNotReplaced) {
   expectOnly(dir_ / L"display", {L"MyStats.bbs"});
 }
 
+// The BBS shows a bulletin with a handle that allows no deletion.
+UniqueHandle openAsTheBbsDoes(const fs::path& path) {
+  return UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+// A single file (commit) is not claimed: one open elsewhere is not replaced.
 TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
   writeBytes(at(L"display\\MyStats.bbs"), "old");
-  // The BBS shows the bulletin with a handle that allows no deletion.
-  const UniqueHandle shown(::CreateFileW(at(L"display\\MyStats.bbs").c_str(), GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                         0, nullptr));
+  const UniqueHandle shown = openAsTheBbsDoes(at(L"display\\MyStats.bbs"));
   ASSERT_TRUE(shown.valid());
   {
     auto sink = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
@@ -186,9 +191,71 @@ TEST_F(WindowsFiles, ABulletinOpenForACallerIsNotReplaced) {
   expectOnly(dir_ / L"display", {L"MyStats.bbs"});
 }
 
-// A pair whose second file cannot take its place (the BBS shows the old ANSI
-// bulletin): the first is rolled back, its earlier file back or, when it had
-// none, no file at all; the failure comes back for the caller to report.
+// A claim is refused, in use, while the BBS has the bulletin open; once
+// taken it keeps the BBS's next open out, and the pair then takes its place
+// with nothing beside it.
+TEST_F(WindowsFiles, AClaimWaitsForTheReaderAndKeepsTheNextOneOut) {
+  writeBytes(at(L"display\\MyStats.bbs"), "old bulletin");
+  writeBytes(at(L"display\\MyStats.ans"), "old ansi");
+  auto first = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+  auto second = hostFileSystem().createReplacement(dosName(L"display\\MyStats.ans"));
+  first->write("new bulletin");
+  second->write("new ansi");
+  first->prepare();
+  second->prepare();
+  {
+    const UniqueHandle shown = openAsTheBbsDoes(at(L"display\\MyStats.ans"));
+    ASSERT_TRUE(shown.valid());
+    const Claim refused = second->claimEarlier();
+    EXPECT_EQ(refused.code, 5);
+    EXPECT_TRUE(refused.inUse);
+  }
+  EXPECT_EQ(second->claimEarlier().code, 0);
+  EXPECT_FALSE(openAsTheBbsDoes(at(L"display\\MyStats.ans")).valid());
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  Replacement* const pair[] = {first.get(), second.get()};
+  EXPECT_EQ(hostFileSystem().publishTogether(pair).code, 0);
+  first.reset();
+  second.reset();
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "new bulletin");
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.ans")), "new ansi");
+  expectOnly(dir_ / L"display", {L"MyStats.ans", L"MyStats.bbs"});
+}
+
+// The BBS shows the ANSI bulletin for a moment: the pair waits, then takes
+// its place.
+TEST_F(WindowsFiles, APairWaitsWhileTheBbsShowsABulletin) {
+  writeBytes(at(L"display\\MyStats.bbs"), "old bulletin");
+  writeBytes(at(L"display\\MyStats.ans"), "old ansi");
+  auto first = hostFileSystem().createReplacement(dosName(L"display\\MyStats.bbs"));
+  auto second = hostFileSystem().createReplacement(dosName(L"display\\MyStats.ans"));
+  first->write("new bulletin");
+  second->write("new ansi");
+  first->prepare();
+  second->prepare();
+  UniqueHandle shown = openAsTheBbsDoes(at(L"display\\MyStats.ans"));
+  ASSERT_TRUE(shown.valid());
+  std::thread caller([&] {
+    ::Sleep(300);
+    shown.reset();
+  });
+  const ULONGLONG start = ::GetTickCount64();
+  Replacement* const pair[] = {first.get(), second.get()};
+  const StepFailure failed = hostFileSystem().publishTogether(pair);
+  const ULONGLONG waited = ::GetTickCount64() - start;
+  caller.join();
+  EXPECT_EQ(failed.code, 0);
+  EXPECT_GE(waited, 250U);
+  first.reset();
+  second.reset();
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "new bulletin");
+  EXPECT_EQ(readBytes(at(L"display\\MyStats.ans")), "new ansi");
+  expectOnly(dir_ / L"display", {L"MyStats.ans", L"MyStats.bbs"});
+}
+
+// A pair whose second file cannot take its place once both are claimed (it
+// became read-only): the first is rolled back through its claim, its earlier
+// file back or, when it had none, no file at all.
 TEST_F(WindowsFiles, APairWhoseSecondFileFailsIsAllOld) {
   for (const bool firstExists : {true, false}) {
     if (firstExists) writeBytes(at(L"display\\MyStats.bbs"), "old bulletin");
@@ -199,18 +266,17 @@ TEST_F(WindowsFiles, APairWhoseSecondFileFailsIsAllOld) {
     second->write("new ansi");
     first->prepare();
     second->prepare();
-    {
-      const UniqueHandle shown(::CreateFileW(at(L"display\\MyStats.ans").c_str(), GENERIC_READ,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr));
-      ASSERT_TRUE(shown.valid());
-      Replacement* const pair[] = {first.get(), second.get()};
-      const StepFailure failed = hostFileSystem().publishTogether(pair);
-      EXPECT_EQ(failed.code, 5) << firstExists;
-      EXPECT_EQ(failed.operation, "close");
-    }
+    ASSERT_EQ(first->claimEarlier().code, 0);
+    ASSERT_EQ(second->claimEarlier().code, 0);
+    ::SetFileAttributesW(at(L"display\\MyStats.ans").c_str(), FILE_ATTRIBUTE_READONLY);
+    Replacement* const pair[] = {first.get(), second.get()};
+    const StepFailure failed = hostFileSystem().publishTogether(pair);
+    EXPECT_EQ(failed.code, 5) << firstExists;
+    EXPECT_FALSE(failed.inUse) << firstExists;
+    EXPECT_EQ(failed.operation, "close");
     first.reset();
     second.reset();
+    ::SetFileAttributesW(at(L"display\\MyStats.ans").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(readBytes(at(L"display\\MyStats.ans")), "old ansi");
     if (firstExists) {
       EXPECT_EQ(readBytes(at(L"display\\MyStats.bbs")), "old bulletin");
