@@ -73,6 +73,22 @@ class LineWindowCursor {
 
   ORB_INLINE bool atEndOfLine() { return p_ == lineEnd(); }
 
+  // At the start of a details line: where its first five bytes and the two
+  // after the time are spaces and no CR comes before the baud text, the
+  // reads of the details-line rule up to the baud text each land on the
+  // same column: the date five bytes in, the time fourteen, the baud text
+  // twenty-one. Then they are taken at once; false, reading nothing, for
+  // any other line.
+  ORB_INLINE bool readUpToBaudTextOnItsColumns(DateText& date, Text<5>& time) {
+    constexpr std::uint64_t kSpaces = 0x1Full | 0x3ull << 19;
+    constexpr std::uint64_t kBeforeBaudText = (std::uint64_t{1} << 21) - 1;
+    if ((spaces_ >> p_ & kSpaces) != kSpaces || (crs_ >> p_ & kBeforeBaudText) != 0) return false;
+    date.assign({start_ + p_ + 5, 8});
+    time.assign({start_ + p_ + 14, 5});
+    p_ += 21;
+    return true;
+  }
+
   // Past the `count`th space, or to the line end when the line holds fewer.
   ORB_INLINE void skipPastSpaces(int count) {
     const std::size_t end = lineEnd();

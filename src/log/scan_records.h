@@ -58,15 +58,23 @@ ORB_INLINE void countDatedCall(CallStats& stats, WorkingValues& work) {
 template <class Input>
 ORB_INLINE bool readDetailsLine(Input& log, DateText& dateText, TimeText& timeText, int& baudCode,
                                 int& node) {
-  skipPastSpaces(log, 5);
-  if (log.atEndOfLine()) {
-    log.skipLine();
-    return false;
+  // An input that sees the line's masks may take the reads up to the baud
+  // text at once, where the line has the layout that puts each on its column.
+  bool atTheirColumns = false;
+  if constexpr (requires { log.readUpToBaudTextOnItsColumns(dateText, timeText); }) {
+    atTheirColumns = log.readUpToBaudTextOnItsColumns(dateText, timeText);
   }
-  log.readField(dateText);
-  log.readChar();
-  log.readField(timeText);
-  skipPastSpaces(log, 2);
+  if (!atTheirColumns) {
+    skipPastSpaces(log, 5);
+    if (log.atEndOfLine()) {
+      log.skipLine();
+      return false;
+    }
+    log.readField(dateText);
+    log.readChar();
+    log.readField(timeText);
+    skipPastSpaces(log, 2);
+  }
   decodeBaud(log.readChar(), log, baudCode);
   skipPastSpaces(log, 4);
   decodeNode(log.readChar(), node);
