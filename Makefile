@@ -278,6 +278,10 @@ dos-test: dos
 	@# The size report fails a build whose code is above its budget.
 	@! sh $(DOS_HOST)/size_report.sh $(DOS_BUILD)/ORBSTATS.ELF 1000 $(DOS_BUILD)/over-budget.txt \
 	  >/dev/null 2>&1 || { echo "dos-test: code above the budget passed the size report" >&2; exit 1; }
+	@# ... and make does so on a built tree when given a smaller budget.
+	@! $(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE DOS_CODE_BUDGET=1000 >/dev/null 2>&1 || \
+	  { echo "dos-test: a built tree passed a smaller budget" >&2; exit 1; }
+	@$(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE >/dev/null
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
 	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
 	  $(DOS_BUILD)/cut/ORBSTATS.EXE
