@@ -372,8 +372,7 @@ TEST_F(BbsDirectory, APlantedLockFileIsRefusedAtOnce) {
     }
     const ProgramRun result = run({"r"});
     EXPECT_EQ(result.exitCode, 5) << fifo;
-    EXPECT_NE(result.output.find("Runtime error 005 at lock "), std::string::npos)
-        << result.output;
+    EXPECT_NE(result.output.find("Runtime error 005 at lock "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("ORBSTATS.LCK: file access denied."), std::string::npos);
     struct stat info {};
     ASSERT_EQ(::lstat(lock.c_str(), &info), 0);
