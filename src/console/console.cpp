@@ -27,6 +27,10 @@ bool coloursShown(bool screenIsConsole, std::string_view noColour, std::string_v
   return screenIsConsole && noColour.empty() && term != "dumb";
 }
 
+bool coloursShown(bool screenIsConsole, EnvironmentValue environment) {
+  return coloursShown(screenIsConsole, environment("NO_COLOR"), environment("TERM"));
+}
+
 // What the writer holds reaches the screen first, in the colour it was written in.
 void setTextColour(Console& console, int value) {
   console.output.flush();

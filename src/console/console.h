@@ -57,6 +57,10 @@ class ConsoleDevice {
 // a console only, and not when NO_COLOR is set and not empty, nor when TERM
 // is "dumb". `noColour` and `term` are the environment's, empty when unset.
 bool coloursShown(bool screenIsConsole, std::string_view noColour, std::string_view term);
+// A variable of the host's environment, empty when it is not set.
+using EnvironmentValue = std::string (*)(std::string_view name);
+// The same, the host's environment asked for NO_COLOR and TERM.
+bool coloursShown(bool screenIsConsole, EnvironmentValue environment);
 
 struct Console {
   TextWriter output;

@@ -40,6 +40,24 @@ TEST(Console, ColoursShowOnAConsoleUnlessTheEnvironmentSaysNo) {
   }
 }
 
+std::string noEnvironment(std::string_view) {
+  return {};
+}
+std::string noColourSet(std::string_view name) {
+  return name == "NO_COLOR" ? "1" : "";
+}
+std::string dumbTerminal(std::string_view name) {
+  return name == "TERM" ? "dumb" : "";
+}
+
+// The names the host's environment is asked for.
+TEST(Console, ColoursAskTheEnvironmentForNoColorAndTerm) {
+  EXPECT_TRUE(coloursShown(true, noEnvironment));
+  EXPECT_FALSE(coloursShown(true, noColourSet));
+  EXPECT_FALSE(coloursShown(true, dumbTerminal));
+  EXPECT_FALSE(coloursShown(false, noEnvironment));
+}
+
 TEST(Console, EscapesOnlyWhenTheScreenTakesThem) {
   testing::MemoryConsole terminal("", true);
   clearScreen(terminal.console);

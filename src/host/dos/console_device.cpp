@@ -234,8 +234,7 @@ class DosConsole : public ConsoleDevice {
   DosConsole()
       : screenIsConsole_(dos::isConsole(1, dos::kConsoleOutput)),
         keyboardIsConsole_(dos::isConsole(0, dos::kConsoleInput)),
-        colours_(
-            coloursShown(screenIsConsole_, environmentValue("NO_COLOR"), environmentValue("TERM"))),
+        colours_(coloursShown(screenIsConsole_, environmentValue)),
         editedLines_(keys_, bios_, ScreenCharset::kCp437) {}
 
   ByteSink& screen() override { return screenIsConsole_ ? static_cast<ByteSink&>(bios_) : output_; }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/errors.h"
 #include "host/posix/terminal.h"
@@ -45,15 +47,14 @@ class DescriptorSource : public ByteSource {
   char buffer_[4096]{};
 };
 
-std::string_view environmentValue(const char* name) {
+std::string environmentValue(std::string_view name) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes its environment
-  const char* value = std::getenv(name);
+  const char* value = std::getenv(std::string(name).c_str());
   return value != nullptr ? value : "";
 }
 
 bool standardOutputTakesEscapes() {
-  return coloursShown(::isatty(STDOUT_FILENO) != 0, environmentValue("NO_COLOR"),
-                      environmentValue("TERM"));
+  return coloursShown(::isatty(STDOUT_FILENO) != 0, environmentValue);
 }
 
 // A keyboard that is a terminal gets the program's own line editor; its echo

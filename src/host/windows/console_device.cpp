@@ -26,11 +26,12 @@ std::atomic<WindowsConsole*> madeHostConsole{nullptr};
 }
 
 // The variable's value, empty when it is not set.
-std::string environmentValue(const wchar_t* name) {
-  const DWORD needed = ::GetEnvironmentVariableW(name, nullptr, 0);
+std::string environmentValue(std::string_view name) {
+  const std::wstring wideName = utf16OfUtf8(name);
+  const DWORD needed = ::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
   if (needed == 0) return {};
   std::wstring value(needed, L'\0');
-  const DWORD length = ::GetEnvironmentVariableW(name, value.data(), needed);
+  const DWORD length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), needed);
   value.resize(length < needed ? length : 0);
   return utf8OfUtf16(value);
 }
@@ -104,7 +105,7 @@ WindowsConsole::WindowsConsole(HANDLE input, HANDLE output, VirtualTerminal virt
     const DWORD mode =
         state_.startingOutputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
     ::SetConsoleMode(output, mode);
-    state_.colours = coloursShown(true, environmentValue(L"NO_COLOR"), environmentValue(L"TERM"));
+    state_.colours = coloursShown(true, environmentValue);
     if (state_.colours && virtualTerminal == VirtualTerminal::kWhereItWorks) {
       state_.virtualTerminal = switchOnVirtualTerminal(output, mode);
     }
