@@ -1,5 +1,7 @@
 #include "files/dos_paths.h"
 
+#include "text/text.h"
+
 namespace orb {
 namespace {
 
@@ -24,6 +26,10 @@ std::string dosPathIn(std::string_view directory, std::string_view name) {
     path += '\\';
   path += name;
   return path;
+}
+
+std::string driveVariableName(char letter) {
+  return std::string("ORBSTATS_DRIVE_") + upperCase(letter);
 }
 
 }  // namespace orb

@@ -17,4 +17,9 @@ std::string dosDirectoryOf(std::string_view path);
 // "\" goes between unless the directory ends in a separator or a drive's colon.
 std::string dosPathIn(std::string_view directory, std::string_view name);
 
+// On a host without drives, the environment variable that maps a drive
+// letter (either case) to a host directory, as a DOS emulator mounts one:
+// ORBSTATS_DRIVE_C=/srv/dos/c.
+std::string driveVariableName(char letter);
+
 }  // namespace orb

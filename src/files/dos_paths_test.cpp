@@ -42,5 +42,11 @@ TEST(DosPaths, ANameInADirectory) {
     EXPECT_EQ(dosPathIn(c.directory, "ORBSTATS.LCK"), c.path) << c.directory;
 }
 
+TEST(DosPaths, DriveVariableNamesTheLetterInCapitals) {
+  EXPECT_EQ(driveVariableName('C'), "ORBSTATS_DRIVE_C");
+  EXPECT_EQ(driveVariableName('c'), "ORBSTATS_DRIVE_C");
+  EXPECT_EQ(driveVariableName('z'), "ORBSTATS_DRIVE_Z");
+}
+
 }  // namespace
 }  // namespace orb

@@ -6,8 +6,8 @@
 namespace orb {
 
 // The host directory that the environment maps a drive letter (either case)
-// to, as a DOS emulator mounts one: ORBSTATS_DRIVE_C=/srv/dos/c. Empty when
-// the drive is not mapped.
+// to (driveVariableName of files/dos_paths.h). Empty when the drive is not
+// mapped.
 std::string driveDirectoryFor(char letter);
 
 }  // namespace orb

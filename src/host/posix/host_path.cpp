@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "failure/failure.h"
+#include "files/dos_paths.h"
 #include "host/errors.h"
 #include "host/posix/drive_directories.h"
 #include "host/posix/retry_interrupted.h"
@@ -69,7 +70,7 @@ bool isDriveLetter(char c) {
 }  // namespace
 
 std::string driveDirectoryFor(char letter) {
-  const std::string name = std::string("ORBSTATS_DRIVE_") + upperCase(letter);
+  const std::string name = driveVariableName(letter);
   const char* directory = std::getenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): nothing in
                                                       // the program changes its environment
   return directory != nullptr ? directory : "";
