@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "byte_sources.h"
 #include "callers_log_generator.h"
 #include "log/byte_masks.h"
 #include "log/line_bitmaps.h"
@@ -16,6 +17,8 @@
 #include "text/byte_stream.h"
 
 namespace {
+
+using orb::bench::PiecesOf;
 
 using orb::bench::LogMix;
 
@@ -28,20 +31,6 @@ const std::string& logOf(std::size_t size, LogMix mix) {
   }
   return log;
 }
-
-// Hands out a log held elsewhere in 64 KiB pieces, as the file reader does.
-class PiecesOf : public orb::ByteSource {
- public:
-  explicit PiecesOf(std::string_view bytes) : rest_(bytes) {}
-  std::string_view next() override {
-    const std::string_view piece = rest_.substr(0, 1 << 16);
-    rest_.remove_prefix(piece.size());
-    return piece;
-  }
-
- private:
-  std::string_view rest_;
-};
 
 void scanInMemory(benchmark::State& state) {
   const auto mix = static_cast<LogMix>(state.range(1));

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_sources.h"
 #include "host/host_file_system.h"
 #include "host/processors.h"
 #include "log/scanner.h"
@@ -30,30 +31,8 @@
 
 namespace {
 
-// The file read front to back only, as a pipe would be, so that the reader
-// makes the one pass.
-class FrontToBack : public orb::ByteSource {
- public:
-  explicit FrontToBack(std::unique_ptr<orb::ByteSource> file) : file_(std::move(file)) {}
-  std::string_view next() override { return file_->next(); }
-
- private:
-  std::unique_ptr<orb::ByteSource> file_;
-};
-
-// A log held in memory, handed out in 64 KiB pieces as the file reader does.
-class PiecesOf : public orb::ByteSource {
- public:
-  explicit PiecesOf(std::string_view bytes) : rest_(bytes) {}
-  std::string_view next() override {
-    const std::string_view piece = rest_.substr(0, 1 << 16);
-    rest_.remove_prefix(piece.size());
-    return piece;
-  }
-
- private:
-  std::string_view rest_;
-};
+using orb::bench::FrontToBack;
+using orb::bench::PiecesOf;
 
 std::atomic<std::uint64_t> calls{0};  // keeps the scans from being optimised away
 void keep(const orb::CallStats& stats) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "byte_sources.h"
 #include "callers_log_generator.h"
 #include "host/host_file_system.h"
 #include "host/processors.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-// The file read front to back only, as a pipe would be.
-class FrontToBack : public orb::ByteSource {
- public:
-  explicit FrontToBack(std::unique_ptr<orb::ByteSource> file) : file_(std::move(file)) {}
-  std::string_view next() override { return file_->next(); }
-
- private:
-  std::unique_ptr<orb::ByteSource> file_;
-};
+using orb::bench::FrontToBack;
 
 template <class Scan>
 double bestSeconds(Scan scan) {
