@@ -36,17 +36,10 @@ mkdir -p "$work/c" "$work/posix"
 cp "$exe" "$work/c/ORBSTATS.EXE"
 for tool in keys screen paint feed ticks eat; do cp "$tools/$tool.com" "$work/c/$(echo $tool | tr a-z A-Z).COM"; done
 
-crlf() { printf '%s\r\n' "$@"; }
+. "$source_dir/tests/dos/code_bat.sh"
 . "$source_dir/tests/end_to_end/fixture.sh"
 
-# The exit code into the file %1: IF ERRORLEVEL N is true for N and above.
-{
-  crlf '@ECHO OFF'
-  for ((code = 255; code > 0; --code)); do crlf "IF ERRORLEVEL $code GOTO E$code"; done
-  crlf 'ECHO 0 >%1' 'GOTO END'
-  for ((code = 255; code > 0; --code)); do crlf ":E$code" "ECHO $code >%1" 'GOTO END'; done
-  crlf ':END'
-} > "$work/c/CODE.BAT"
+write_code_bat "$work/c/CODE.BAT"
 
 cases=()
 run_bat=("@ECHO OFF")

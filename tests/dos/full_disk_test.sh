@@ -23,7 +23,7 @@ if mountpoint -q "$full" 2>/dev/null; then umount "$full"; fi
 rm -rf "$work"
 mkdir -p "$work/c" "$full"
 
-crlf() { printf '%s\r\n' "$@"; }
+. "$source_dir/tests/dos/code_bat.sh"
 . "$source_dir/tests/end_to_end/fixture.sh"
 old_bbs=$'an old bulletin\r\n'
 old_ans=$'\x1b[0man old ANSI bulletin\r\n'
@@ -35,13 +35,7 @@ failed() {
 }
 
 cp "$exe" "$work/c/ORBSTATS.EXE"
-{
-  crlf '@ECHO OFF'
-  for ((code = 255; code > 0; --code)); do crlf "IF ERRORLEVEL $code GOTO E$code"; done
-  crlf 'ECHO 0 >%1' 'GOTO END'
-  for ((code = 255; code > 0; --code)); do crlf ":E$code" "ECHO $code >%1" 'GOTO END'; done
-  crlf ':END'
-} > "$work/c/CODE.BAT"
+write_code_bat "$work/c/CODE.BAT"
 
 # A floppy holding the sample BBS with its old bulletins, the rest of it
 # taken by a filler.
