@@ -11,29 +11,18 @@
 #include "host/posix/drive_directories.h"
 #include "host/posix/retry_interrupted.h"
 #include "host/posix/unique_fd.h"
-#include "text/text.h"
 
 namespace orb {
 namespace {
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerCase(a[i]) != lowerCase(b[i])) return false;
-  }
-  return true;
-}
-
 // `rest` is the DOS name from this component on, for the report of a failure.
-std::string entryFor(const std::string& directory, const std::string& component,
+std::string entryFor(const std::string& directory, std::string_view component,
                      std::string_view rest, IoDirection direction) {
-  const std::string exact = directory + "/" + component;
+  const std::string exact = directory + "/" + std::string(component);
   struct stat info {};
-  if (retryInterrupted([&] { return ::lstat(exact.c_str(), &info); }) == 0) return component;
+  if (retryInterrupted([&] { return ::lstat(exact.c_str(), &info); }) == 0) {
+    return std::string(component);
+  }
 
   UniqueDir listing;
   do {
@@ -43,28 +32,19 @@ std::string entryFor(const std::string& directory, const std::string& component,
     // A missing directory is reported by the open that follows, and one that
     // may be entered but not listed takes the name as spelt; any other error
     // is the listing's own.
-    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return component;
+    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return std::string(component);
     // Reported with the name as far as it was found, the rest as spelt.
     const int code = failureCodeForHostError(errno, direction, directory);
     std::string shown = directory == "." ? "" : directory + "/";
-    for (const char c : rest) shown.push_back(isSeparator(c) ? '/' : c);
+    for (const char c : rest) shown.push_back(isDosSeparator(c) ? '/' : c);
     fail(code, direction == IoDirection::kRead ? "open" : "create", shown);
   }
-  std::string best;
-  bool found = false;
+  CaseBlindMatch match(component);
   while (const dirent* entry = ::readdir(listing.get())) {  // NOLINT(concurrency-mt-unsafe): this
                                                             // listing is read by this thread alone
-    const std::string_view name(entry->d_name);
-    if (equalIgnoringAsciiCase(name, component) && (!found || name < best)) {
-      best = name;
-      found = true;
-    }
+    match.consider(entry->d_name);
   }
-  return found ? best : component;
-}
-
-bool isDriveLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return match.chosen();
 }
 
 }  // namespace
@@ -77,22 +57,14 @@ std::string driveDirectoryFor(char letter) {
 }
 
 std::string hostPathFor(std::string_view dosName, IoDirection direction) {
-  std::size_t i = 0;
-  std::string path;
-  if (dosName.size() >= 2 && dosName[1] == ':' && isDriveLetter(dosName[0])) {
-    i = 2;
-    // A mapped drive has no current directory of its own: C:TRIBBS is C:\TRIBBS.
-    path = driveDirectoryFor(dosName[0]);
-  }
-  if (path.empty() && i < dosName.size() && isSeparator(dosName[i])) path.push_back('/');
-  while (i < dosName.size()) {
-    while (i < dosName.size() && isSeparator(dosName[i])) ++i;
-    const std::size_t start = i;
-    while (i < dosName.size() && !isSeparator(dosName[i])) ++i;
-    if (i == start) continue;
-    const std::string component(dosName.substr(start, i - start));
-    const std::string entry =
-        entryFor(path.empty() ? "." : path, component, dosName.substr(start), direction);
+  const DosNameParts parts = dosNameParts(dosName);
+  // A mapped drive has no current directory of its own: C:TRIBBS is C:\TRIBBS.
+  std::string path = parts.drive != '\0' ? driveDirectoryFor(parts.drive) : std::string();
+  if (path.empty() && parts.rooted) path.push_back('/');
+  for (const std::string_view component : parts.components) {
+    const std::string_view rest =
+        dosName.substr(static_cast<std::size_t>(component.data() - dosName.data()));
+    const std::string entry = entryFor(path.empty() ? "." : path, component, rest, direction);
     if (!path.empty() && path.back() != '/') path += '/';
     path += entry;
   }
@@ -101,7 +73,7 @@ std::string hostPathFor(std::string_view dosName, IoDirection direction) {
 
 std::string hostPathOfOwnFile(std::string_view dosName) {
   std::size_t part = dosName.size();
-  while (part > 0 && !isSeparator(dosName[part - 1])) --part;
+  while (part > 0 && !isDosSeparator(dosName[part - 1])) --part;
   if (part == 0 && dosName.size() >= 2 && dosName[1] == ':') part = 2;  // "C:NAME"
   if (part == 0) return std::string(dosName);
   const std::string folder = hostPathFor(dosName.substr(0, part), IoDirection::kWrite);
