@@ -215,7 +215,10 @@ std::string describeSettings(const termios& settings) {
                 static_cast<unsigned>(::cfgetispeed(&settings)),
                 static_cast<unsigned>(::cfgetospeed(&settings)));
   std::string described = text;
-  for (cc_t c : settings.c_cc) described += " " + std::to_string(c);
+  for (cc_t c : settings.c_cc) {
+    described += ' ';
+    described += std::to_string(c);
+  }
   return described;
 }
 
