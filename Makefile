@@ -244,9 +244,17 @@ dos-zip: dos
 	rm -rf $(DOS_ZIP_FOLDER) $(DOS_BUILD)/ORBSTDOS.ZIP
 	mkdir -p $(DOS_ZIP_FOLDER)
 	cp $(DOS_BUILD)/ORBSTATS.EXE $(DOS_ZIP_FOLDER)/ORBSTATS.EXE
+	@# The memory README.TXT names, from this build's figures: what it loads
+	@# in rounded down, what it runs in with the environment's copy rounded up.
+	set -- $$(sed -n 's/.*DOS memory \([0-9]*\) bytes to load.*, \([0-9]*\) with the arena$$/\1 \2/p' \
+	  $(DOS_BUILD)/REPORT.TXT); \
+	[ $$# = 2 ] || { echo "dos-zip: no memory figures in $(DOS_BUILD)/REPORT.TXT" >&2; exit 1; }; \
+	load_kb=$$(($$1 / 1024)) run_kb=$$((($$2 + 512 + 1023) / 1024)); \
+	grep -q "about $$run_kb KB of free" README.md && grep -q "the $$load_kb KB the program loads" README.md || \
+	  { echo "dos-zip: README.md should name $$run_kb KB to run and $$load_kb KB to load" >&2; exit 1; }; \
 	for text in FILE_ID.DIZ README.TXT; do \
-	  sed -e 's/@PROJECT_VERSION@/$(DOS_VERSION)/g' -e 's/$$/\r/' packaging/dos/$$text.in \
-	    > $(DOS_ZIP_FOLDER)/$$text || exit 1; \
+	  sed -e 's/@PROJECT_VERSION@/$(DOS_VERSION)/g' -e "s/@DOS_LOAD_KB@/$$load_kb/g" \
+	    -e "s/@DOS_RUN_KB@/$$run_kb/g" -e 's/$$/\r/' packaging/dos/$$text.in > $(DOS_ZIP_FOLDER)/$$text || exit 1; \
 	done
 	sed 's/$$/\r/' LICENSE > $(DOS_ZIP_FOLDER)/LICENSE.TXT
 	cd $(DOS_ZIP_FOLDER) && cmake -E tar cf ../ORBSTDOS.ZIP --format=zip \
@@ -270,6 +278,10 @@ dos-test: dos
 	@# The size report fails a build whose code is above its budget.
 	@! sh $(DOS_HOST)/size_report.sh $(DOS_BUILD)/ORBSTATS.ELF 1000 $(DOS_BUILD)/over-budget.txt \
 	  >/dev/null 2>&1 || { echo "dos-test: code above the budget passed the size report" >&2; exit 1; }
+	@# ... and make does so on a built tree when given a smaller budget.
+	@! $(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE DOS_CODE_BUDGET=1000 >/dev/null 2>&1 || \
+	  { echo "dos-test: a built tree passed a smaller budget" >&2; exit 1; }
+	@$(MAKE) --no-print-directory $(DOS_BUILD)/ORBSTATS.EXE >/dev/null
 	bash tests/dos/dos_test.sh $(DOS_BUILD)/ORBSTATS.EXE $(BUILD)/OrbStats $(DOS_BUILD)/test \
 	  $(DOS_BUILD)/tools $(DOS_BUILD)/make_callers_log $(DOS_BUILD)/small-arena/ORBSTATS.EXE \
 	  $(DOS_BUILD)/cut/ORBSTATS.EXE

@@ -52,6 +52,15 @@ void runStatistics(Console& console, FileSystem& files, int processors) {
   console.output.endLine();
 }
 
+// What a configure cut short left beside OrbStats.CFG (DOS names its
+// temporary files by no process, so only a lock holder may remove them) goes
+// under the folder's lock, given up before the first question: no run waits
+// on a SysOp's typing.
+void sweepBesideConfig(Console& console, FileSystem& files) {
+  const FolderLock sweep =
+      holdFolderLock(files, folderLockOf(kConfigFileName), [&] { showLockWait(console); });
+}
+
 }  // namespace
 
 int scanThreadsFor(int processors) {
@@ -69,6 +78,7 @@ void runOrbStats(std::string_view firstArgument, Console& console, FileSystem& f
 
   switch (modeFor(firstArgument)) {
     case Mode::kConfigure:
+      sweepBesideConfig(console, files);
       runConfigureDialog(console, files);
       break;
     case Mode::kRun:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "failure/failure.h"
+#include "files/temporary_file_rules.h"
 #include "memory_file_system.h"
 #include "test_util.h"
 
@@ -185,6 +186,18 @@ TEST(Program, ConfigureModeRunsTheDialogInTheStartingColour) {
   const std::string& shown = console.shown();
   EXPECT_EQ(shown.substr(0, kStartUp.size() + 6), kStartUp + "Please");  // no colour first
   EXPECT_EQ(shown.substr(shown.size() - kFarewell.size()), kFarewell);
+}
+
+// A configure cut short (a power cut on DOS, whose temporary names tell no
+// process) left its file beside OrbStats.CFG: the next configure removes it
+// under the folder's lock, and holds no lock while the SysOp types.
+TEST(Program, ConfigureModeRemovesWhatACutConfigureLeft) {
+  testing::MemoryConsole console("p\ns\nb\nn\nMyStats\n", true);
+  MemoryFileSystem files;
+  files.files[shortTemporaryFileName(7)] = "p\r\ns\r\n";
+  runOrbStats("c", console.console, files, 1);
+  EXPECT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files["OrbStats.CFG"], "p\r\ns\r\nb\r\nMyStats\r\nN\r\n");
 }
 
 TEST(Program, MissingConfigurationFailsBeforeTheBanner) {

@@ -96,13 +96,7 @@ std::string_view EditedByteLines::next() {
       entered = editor_.feed(static_cast<unsigned char>(typed_.front()), shown);
       typed_.remove_prefix(1);
     }
-    if (!shown.empty()) echo_.write(shown);
-    shown.clear();
-    if (entered) {
-      line_ = editor_.line();
-      line_ += "\r\n";
-      return line_;
-    }
+    if (finishKeys(echo_, shown, entered, editor_.line(), line_)) return line_;
   }
 }
 

@@ -10,13 +10,7 @@ std::string_view EditedKeyLines::next() {
     editor_.beginKey();
     // A console's Enter is one key, so an LF after it is another Enter.
     const bool entered = editor_.press(key, false, shown);
-    if (!shown.empty()) echo_.write(shown);
-    shown.clear();
-    if (entered) {
-      line_ = editor_.line();
-      line_ += "\r\n";
-      return line_;
-    }
+    if (finishKeys(echo_, shown, entered, editor_.line(), line_)) return line_;
   }
 }
 

@@ -67,4 +67,15 @@ bool LineEditor::press(EditKey key, bool afterCr, std::string& echo) {
   return true;
 }
 
+bool finishKeys(ByteSink& screen, std::string& shown, bool entered, std::string_view line,
+                std::string& held) {
+  if (!shown.empty()) screen.write(shown);
+  shown.clear();
+  if (entered) {
+    held = line;
+    held += "\r\n";
+  }
+  return entered;
+}
+
 }  // namespace orb

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/byte_stream.h"
 #include "text/cp437.h"
 
 namespace orb {
@@ -59,5 +60,11 @@ class LineEditor {
   bool finished_ = false;
   bool endedByCr_ = false;
 };
+
+// What a feeder of the editor does after each key or run of typed bytes:
+// writes `shown` to the screen and clears it; once `entered`, puts `line`
+// with CR LF in `held`, the feeder's next line. Returns `entered`.
+bool finishKeys(ByteSink& screen, std::string& shown, bool entered, std::string_view line,
+                std::string& held);
 
 }  // namespace orb

@@ -56,9 +56,9 @@ std::string printableName(std::string_view name);
 // console then ends; the reason is failureReason's.
 std::string failureReport(const Failure& failure);
 
-// Where the report goes: standard error, and standard output too, so that a
-// batch file's log and the mail of cron keep it. When both are the one
-// terminal, it shows there once, on the screen among the console's lines.
+// Where the report goes: standard output, and standard error too, so that a
+// batch file's log and the mail of cron keep it. When both are terminals, it
+// shows once, through standard output, on the screen among the console's lines.
 struct ReportStreams {
   bool output;
   bool error;

@@ -5,8 +5,11 @@
 namespace orb {
 
 int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath) {
-  return failureCodeOf(hostErrorOf(error), direction,
-                       [&] { return parentDirectoryExists(hostPath); });
+  return failureCodeForHostError(hostErrorOf(error), direction, hostPath);
+}
+
+int failureCodeForHostError(HostError error, IoDirection direction, const std::string& hostPath) {
+  return failureCodeOf(error, direction, [&] { return parentDirectoryExists(hostPath); });
 }
 
 StepFailure stepFailureFromHostError(int error, const std::string& hostPath,
@@ -19,9 +22,14 @@ StepFailure stepFailureFromHostError(int error, const std::string& hostPath,
 
 void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                        std::string_view operation, std::string_view shownName) {
+  failFromHostError(hostErrorOf(error), direction, hostPath, operation, shownName);
+}
+
+void failFromHostError(HostError error, IoDirection direction, const std::string& hostPath,
+                       std::string_view operation, std::string_view shownName) {
   const int code = failureCodeForHostError(error, direction, hostPath);
   const std::string_view reason =
-      hostErrorOf(error).kind == HostErrorKind::kInUse ? kInUseReason : std::string_view();
+      error.kind == HostErrorKind::kInUse ? kInUseReason : std::string_view();
   if (hostPath.empty()) fail(code, operation, shownName, reason);
   fail(code, operation, reportedHostPath(hostPath), reason);
 }

@@ -23,6 +23,9 @@ std::string reportedHostPath(const std::string& hostPath);
 // hostPath is the name the failing call was given; a missing file and a missing
 // directory on the way may report the same error, so its parent tells them apart.
 int failureCodeForHostError(int error, IoDirection direction, const std::string& hostPath);
+// The same for an error the host names by its kind alone, having no number
+// for it (a write that took fewer bytes than given is a full disk).
+int failureCodeForHostError(HostError error, IoDirection direction, const std::string& hostPath);
 
 // The failure of a replacement's step at `operation` of `shownName`, the
 // name as the host found it where it got that far; in use where the error
@@ -33,5 +36,8 @@ StepFailure stepFailureFromHostError(int error, const std::string& hostPath,
 // A failure of that kind says so (kInUseReason) instead of its code's reason.
 [[noreturn]] void failFromHostError(int error, IoDirection direction, const std::string& hostPath,
                                     std::string_view operation, std::string_view shownName);
+[[noreturn]] void failFromHostError(HostError error, IoDirection direction,
+                                    const std::string& hostPath, std::string_view operation,
+                                    std::string_view shownName);
 
 }  // namespace orb

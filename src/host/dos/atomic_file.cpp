@@ -145,7 +145,7 @@ AtomicFile::AtomicFile(const std::string& hostTarget, std::string_view shownName
 
 void AtomicFile::create() {
   State& file = *state_;
-  int error = 0;
+  int error = dos::kFileExists;
   file.temporary = takeTemporaryName(
       hostDirectoryOf(file.target), file.interruptId, [&](const std::string& name) {
         dos::Registers create;
@@ -159,7 +159,7 @@ void AtomicFile::create() {
         return error == dos::kFileExists ? NameTry::kTaken : NameTry::kFailed;
       });
   if (file.temporary.empty()) {
-    failFromHostError(error != 0 ? error : 5, IoDirection::kWrite, "", "create", file.shownName);
+    failFromHostError(error, IoDirection::kWrite, "", "create", file.shownName);
   }
   file.open = true;
   cutAfterStep();
@@ -186,7 +186,10 @@ void AtomicFile::writeBytes(std::string_view bytes) {
     if (!dos::callDos(r)) {
       failFromHostError(dos::errorOf(r), IoDirection::kWrite, "", "write", file.shownName);
     }
-    if (r.ax < part) fail(kDiskWriteError, "write", file.shownName);
+    if (r.ax < part) {
+      failFromHostError(HostError{HostErrorKind::kDiskFull}, IoDirection::kWrite, "", "write",
+                        file.shownName);
+    }
     bytes.remove_prefix(part);
   }
 }
@@ -246,8 +249,10 @@ Claim AtomicFile::claimEarlier() {
   }
   const int error = dos::errorOf(open);
   if (error == 2) return {};  // gone meanwhile: the new file takes a free name
-  if (error == 5 || hostErrorOf(error).kind == HostErrorKind::kInUse) return {kAccessDenied, true};
-  return {failureCodeForHostError(error, IoDirection::kWrite, file.target)};
+  HostError refused = hostErrorOf(error);
+  if (error == 5) refused.kind = HostErrorKind::kInUse;
+  return {failureCodeForHostError(refused, IoDirection::kWrite, file.target),
+          refused.kind == HostErrorKind::kInUse};
 }
 
 void AtomicFile::releaseEarlier() noexcept {

@@ -51,7 +51,10 @@ class HandleSink : public ByteSink {
       r.dx = dos::offsetOf(bytes.data());
       if (!dos::callDos(r))
         failFromHostError(dos::errorOf(r), IoDirection::kWrite, "", "write", "console");
-      if (r.ax < part) fail(kDiskWriteError, "write", "console");
+      if (r.ax < part) {
+        failFromHostError(HostError{HostErrorKind::kDiskFull}, IoDirection::kWrite, "", "write",
+                          "console");
+      }
       bytes.remove_prefix(part);
     }
   }

@@ -50,6 +50,13 @@ ifneq ($(filter $(DOS_BUILD)/%,$(MAKECMDGOALS)),)
 $(shell mkdir -p $(DOS_BUILD); echo '$(DOS_CXXFLAGS)' | cmp -s - $(DOS_FLAGS_FILE) || \
   echo '$(DOS_CXXFLAGS)' > $(DOS_FLAGS_FILE))
 endif
+# The budget of the last size report, so that a budget given to make dos is
+# checked again on a built tree, without a new link.
+DOS_BUDGET_FILE := $(DOS_BUILD)/code_budget.txt
+ifneq ($(filter $(DOS_BUILD)/%,$(MAKECMDGOALS)),)
+$(shell mkdir -p $(DOS_BUILD); echo '$(DOS_CODE_BUDGET)' | cmp -s - $(DOS_BUDGET_FILE) || \
+  echo '$(DOS_CODE_BUDGET)' > $(DOS_BUDGET_FILE))
+endif
 
 $(DOS_BUILD)/obj/%.o: %.cpp $(DOS_FLAGS_FILE)
 	@mkdir -p $(dir $@)
@@ -67,7 +74,7 @@ $(DOS_BUILD)/ORBSTATS.ELF: $(DOS_OBJECTS) $(DOS_HOST)/orbstats.ld
 
 # REPORT.TXT: the code by room and the sizes, which make dos shows.
 $(DOS_BUILD)/ORBSTATS.EXE: $(DOS_BUILD)/ORBSTATS.ELF $(DOS_HOST)/write_exe.sh $(DOS_HOST)/size_report.sh \
-  $(DOS_HOST)/dos.mk
+  $(DOS_HOST)/dos.mk $(DOS_BUDGET_FILE)
 	@sh $(DOS_HOST)/size_report.sh $< $(DOS_CODE_BUDGET) $(DOS_BUILD)/SIZES.TXT > $(DOS_BUILD)/REPORT.TXT || \
 	  { cat $(DOS_BUILD)/REPORT.TXT; exit 1; }
 	@objcopy -O binary $< $(DOS_BUILD)/ORBSTATS.BIN

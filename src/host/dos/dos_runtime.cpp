@@ -21,6 +21,16 @@ char dosCommandTail[128];
 // main's arguments, made by dosPrepare.
 int dosArgc;
 char* dosArgv[3];
+// The line and exit code of start.S's check for a 386, which runs before any
+// of this code and writes them by INT 21h 40h and 4Ch (failure/oldest_dos.h).
+extern const char* const dosNot386Text;
+extern const std::uint16_t dosNot386TextBytes;
+extern const std::uint8_t dosNot386ExitCode;
+[[gnu::used]] constinit const char* const dosNot386Text = orb::kNot386Text.data();
+[[gnu::used]] constinit const std::uint16_t dosNot386TextBytes =
+    static_cast<std::uint16_t>(orb::kNot386Text.size());
+[[gnu::used]] constinit const std::uint8_t dosNot386ExitCode =
+    static_cast<std::uint8_t>(orb::kNot386ExitCode);
 
 using Constructor = void (*)();
 extern Constructor __init_array_start[];

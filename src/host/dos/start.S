@@ -64,17 +64,19 @@ _start:
         calll   main
         calll   dosExit                 /* main's result still in EAX */
 
+        /* The line and the exit code are the rules' (dos_runtime.cpp), in the
+           data segment, which SS is at entry. */
 not386:
-        push    %cs
+        push    %ss
         pop     %ds
-        mov     $not386Message, %dx
-        mov     $0x09, %ah
+        mov     $0x40, %ah
+        mov     $1, %bx
+        mov     dosNot386TextBytes, %cx
+        mov     dosNot386Text, %dx
         int     $0x21
-        mov     $0x4c01, %ax
+        mov     dosNot386ExitCode, %al
+        mov     $0x4c, %ah
         int     $0x21
-
-not386Message:
-        .ascii  "OrbStats needs a 386 or later.\r\n$"
 
 dataSegment:    .word 0
 /* Set by Ctrl-Break (INT 1Bh, from the BIOS), read through dosBreakPressed. */

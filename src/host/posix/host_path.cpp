@@ -103,10 +103,10 @@ std::string hostPathOfOwnFile(std::string_view dosName) {
   while (part > 0 && !isSeparator(dosName[part - 1])) --part;
   if (part == 0 && dosName.size() >= 2 && dosName[1] == ':') part = 2;  // "C:NAME"
   if (part == 0) return std::string(dosName);
-  std::string folder = hostPathFor(dosName.substr(0, part), IoDirection::kWrite);
-  if (folder.empty()) folder = ".";
-  if (folder.back() != '/') folder += '/';
-  return folder + std::string(dosName.substr(part));
+  const std::string folder = hostPathFor(dosName.substr(0, part), IoDirection::kWrite);
+  std::string path = folder.empty() ? std::string("./") : folder;
+  if (path.back() != '/') path += '/';
+  return path.append(dosName.substr(part));
 }
 
 std::string hostDirectoryOf(const std::string& hostPath) {
