@@ -5,10 +5,14 @@
 namespace orb {
 namespace {
 
+// The name is copied, and the host's form of it made, here, when it is
+// remembered: removing it then takes no memory.
 struct RememberedFile {
-  RememberedFile(int number, const std::string& hostPath) : id(number), file(hostPath) {}
+  RememberedFile(int number, const std::string& hostPath)
+      : id(number), path(hostPath), prepared(prepareRemoval(hostPath)) {}
   int id;
-  RemovableFile file;
+  const std::string path;
+  const PreparedRemovalPtr prepared;
   RememberedFile* next = nullptr;
 };
 
@@ -43,7 +47,7 @@ void forgetTemporaryFile(int id) {
 void removeRememberedTemporaryFiles() noexcept {
   for (const RememberedFile* remembered = rememberedFiles; remembered != nullptr;
        remembered = remembered->next) {
-    remembered->file.remove();
+    removePreparedFile(remembered->path.c_str(), remembered->prepared.get());
   }
 }
 

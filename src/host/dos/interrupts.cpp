@@ -1,6 +1,5 @@
 #include "host/interrupts.h"
 
-#include <cstring>
 #include <memory>
 
 #include "console/interruption.h"
@@ -44,21 +43,15 @@ void installInterruptHandlers(ConsoleDevice& console) {
   dosInstallHandlers();
 }
 
-struct RemovableFile::State {
-  std::unique_ptr<char[]> path;
-};
-
-RemovableFile::RemovableFile(const std::string& hostPath) : state_(std::make_unique<State>()) {
-  state_->path = std::make_unique<char[]>(hostPath.size() + 1);
-  std::memcpy(state_->path.get(), hostPath.c_str(), hostPath.size() + 1);
+// DOS's delete takes the name itself.
+PreparedRemovalPtr prepareRemoval(const std::string&) {
+  return {};
 }
 
-RemovableFile::~RemovableFile() = default;
-
-void RemovableFile::remove() const noexcept {
+void removePreparedFile(const char* hostPath, const PreparedRemoval*) noexcept {
   dos::Registers r;
   r.ax = 0x4100;
-  r.dx = dos::offsetOf(state_->path.get());
+  r.dx = dos::offsetOf(hostPath);
   dos::callDos(r);
 }
 

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -136,20 +135,13 @@ void endFailedRun(int code, std::string_view report) noexcept {
   ::_exit(code);
 }
 
-// The name as unlink takes it, which a signal handler may call.
-struct RemovableFile::State {
-  std::unique_ptr<char[]> path;
-};
-
-RemovableFile::RemovableFile(const std::string& hostPath) : state_(std::make_unique<State>()) {
-  state_->path = std::make_unique<char[]>(hostPath.size() + 1);
-  std::memcpy(state_->path.get(), hostPath.c_str(), hostPath.size() + 1);
+// unlink takes the name itself, and may be called by a signal handler.
+PreparedRemovalPtr prepareRemoval(const std::string&) {
+  return {};
 }
 
-RemovableFile::~RemovableFile() = default;
-
-void RemovableFile::remove() const noexcept {
-  ::unlink(state_->path.get());
+void removePreparedFile(const char* hostPath, const PreparedRemoval*) noexcept {
+  ::unlink(hostPath);
 }
 
 InterruptsHeld::InterruptsHeld() {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -78,17 +79,17 @@ void installInterruptHandlers(ConsoleDevice& console) {
 
 // The wide name DeleteFileW takes, made ahead: the end of a run that ran out
 // of memory removes the files too.
-struct RemovableFile::State {
+struct PreparedRemoval {
   std::wstring path;
 };
 
-RemovableFile::RemovableFile(const std::string& hostPath)
-    : state_(std::make_unique<State>(State{win32PathOf(hostPath)})) {}
+PreparedRemovalPtr prepareRemoval(const std::string& hostPath) {
+  return PreparedRemovalPtr(new PreparedRemoval{win32PathOf(hostPath)},
+                            {[](const PreparedRemoval* prepared) noexcept { delete prepared; }});
+}
 
-RemovableFile::~RemovableFile() = default;
-
-void RemovableFile::remove() const noexcept {
-  ::DeleteFileW(state_->path.c_str());
+void removePreparedFile(const char*, const PreparedRemoval* prepared) noexcept {
+  ::DeleteFileW(prepared->path.c_str());
 }
 
 InterruptsHeld::InterruptsHeld() {
