@@ -6,6 +6,7 @@
 // (host/atomic_file.h), the memory double of the tests too. Where a step has
 // nothing to do on most hosts, its default here is what they do.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@
 #include "text/byte_stream.h"
 
 namespace orb {
+
+// The largest earlier file a host keeps as a copy of its bytes for the way
+// back (keepEarlier), held in memory until settle. A bulletin is some
+// kilobytes, so a larger target is none of ours: it is replaced as a single
+// file is, without the way back, rather than read whole into memory.
+inline constexpr std::uint64_t kLargestEarlierCopy = std::uint64_t{1} << 20;
 
 // How a claim went: taken, or nothing to claim (no code); refused because
 // another program has the file open (in use, 5); or failed with the code.
@@ -69,8 +76,8 @@ class Replacement : public ByteSink {
   // directory): it may have become so while this one was written.
   virtual bool targetReadOnly() const = 0;
   // Keeps a way back to the earlier file (a second name for it, or a copy of
-  // its bytes) until settle; false when it cannot (no earlier file, one too
-  // large or unreadable, no hard links).
+  // its bytes) until settle; false when it cannot (no earlier file, one over
+  // kLargestEarlierCopy or unreadable, no hard links).
   virtual bool keepEarlier() { return false; }
   // Whether publish puts the file in place over an earlier one. A host whose
   // rename fails on a name that exists (DOS) says no: the earlier file is

@@ -8,6 +8,10 @@
 // link staying; what a host keeps of the replaced file (the mode bits and
 // group on POSIX, the hidden, system and archive attributes on Windows and
 // DOS) carries over; stale temporary files beside it are removed first.
+// Of a pair, an earlier file is kept for the way back as a copy of its bytes
+// on POSIX, up to kLargestEarlierCopy: a larger one is replaced without it,
+// and stays replaced should the later file of the pair fail. Windows and DOS
+// keep it under a second name, whatever its size.
 
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -380,17 +381,15 @@ bool AtomicFile::targetReadOnly() const {
 
 // The earlier file's bytes, for restoreEarlier to write back. A second name
 // would do it without the copy, but a kill while it exists would leave it
-// behind. One that cannot be read, or is larger than a bulletin can be, is
-// not kept.
+// behind. One that cannot be read, or is over kLargestEarlierCopy, is not kept.
 bool AtomicFile::keepEarlier() {
-  constexpr off_t kLargestKept = 1 << 20;
   State& file = *state_;
   if (!file.replaced) return false;
   const UniqueFd earlier(
       retryInterrupted([&] { return ::open(file.target.c_str(), O_RDONLY | O_CLOEXEC); }));
   struct stat info {};
   if (!earlier.valid() || ::fstat(earlier.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > kLargestKept) {
+      static_cast<std::uint64_t>(info.st_size) > kLargestEarlierCopy) {
     return false;
   }
   std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
