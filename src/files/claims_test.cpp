@@ -13,6 +13,8 @@ namespace orb {
 namespace {
 
 using testing::MemoryFileSystem;
+using testing::PreparedPair;
+using testing::preparedPair;
 
 constexpr const char* kFirst = "MyStats.bbs";
 constexpr const char* kSecond = "MyStats.ans";
@@ -62,16 +64,10 @@ TEST(ClaimTogether, APairWaitsForItsReaderUpToAMinute) {
     files.files[kSecond] = "old 2";
     StepFailure failed;
     {
-      const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
-      const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
-      first->write("new 1");
-      second->write("new 2");
-      first->prepare();
-      second->prepare();
+      const PreparedPair pair = preparedPair(files, kFirst, kSecond);
       if (c.firstHeld > 0) files.heldOpen[kFirst] = c.firstHeld;
       if (c.secondHeld > 0) files.heldOpen[kSecond] = c.secondHeld;
-      Replacement* const pair[] = {first.get(), second.get()};
-      failed = files.publishTogether(pair);
+      failed = pair.publish(files);
       EXPECT_TRUE(files.claimed.empty()) << c.what;
     }  // a failed run's end removes what its replacements left
     EXPECT_EQ(failed.code, c.code) << c.what;

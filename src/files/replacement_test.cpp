@@ -13,6 +13,8 @@ namespace orb {
 namespace {
 
 using testing::MemoryFileSystem;
+using testing::PreparedPair;
+using testing::preparedPair;
 
 constexpr const char* kFirst = "MyStats.bbs";
 constexpr const char* kSecond = "MyStats.ans";
@@ -53,15 +55,9 @@ TEST(PublishInOrder, ThePairIsAllOldOrAllNew) {
     if (c.firstFails) files.failingPublish[kFirst] = *c.firstFails;
     if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
     files.keepsNoEarlier = c.keepsNoEarlier;
-    const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
-    const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
-    first->write("new 1");
-    second->write("new 2");
-    first->prepare();
-    second->prepare();
+    const PreparedPair pair = preparedPair(files, kFirst, kSecond);
     if (c.secondReadOnly) files.readOnly.insert(kSecond);
-    Replacement* const pair[] = {first.get(), second.get()};
-    const StepFailure failed = files.publishTogether(pair);
+    const StepFailure failed = pair.publish(files);
     EXPECT_EQ(failed.code, c.code) << c.what;
     if (c.code != 0) {
       EXPECT_EQ(failed.operation, "close") << c.what;
@@ -115,14 +111,8 @@ TEST(PublishInOrder, WithoutARenameOverAnEarlierFile) {
     if (c.secondFails) files.failingPublish[kSecond] = *c.secondFails;
     if (c.secondAsideFails) files.failingAside[kSecond] = *c.secondAsideFails;
     {
-      const std::unique_ptr<Replacement> first = files.createReplacement(kFirst);
-      const std::unique_ptr<Replacement> second = files.createReplacement(kSecond);
-      first->write("new 1");
-      second->write("new 2");
-      first->prepare();
-      second->prepare();
-      Replacement* const pair[] = {first.get(), second.get()};
-      EXPECT_EQ(files.publishTogether(pair).code, c.code) << c.what;
+      const PreparedPair pair = preparedPair(files, kFirst, kSecond);
+      EXPECT_EQ(pair.publish(files).code, c.code) << c.what;
     }
     // Once the run's files are gone, nothing of theirs stays beside the pair.
     std::map<std::string, std::string, std::less<>> expected;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,5 +80,27 @@ class MemoryFileSystem : public FileSystem {
   void pause(unsigned milliseconds) override;
   std::optional<FreeSpace> freeSpaceFor(std::string_view) override { return freeSpace; }
 };
+
+// A run's pair just before it is published: "new 1" and "new 2" written
+// and prepared, each beside its earlier file.
+struct PreparedPair {
+  std::unique_ptr<Replacement> first;
+  std::unique_ptr<Replacement> second;
+
+  [[nodiscard]] StepFailure publish(FileSystem& files) const {
+    Replacement* const pair[] = {first.get(), second.get()};
+    return files.publishTogether(pair);
+  }
+};
+
+inline PreparedPair preparedPair(FileSystem& files, std::string_view first,
+                                 std::string_view second) {
+  PreparedPair pair{files.createReplacement(first), files.createReplacement(second)};
+  pair.first->write("new 1");
+  pair.second->write("new 2");
+  pair.first->prepare();
+  pair.second->prepare();
+  return pair;
+}
 
 }  // namespace orb::testing
